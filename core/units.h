@@ -1,0 +1,146 @@
+// The unit table: files known by unit numbers, as every program of the
+// package uses them.
+//
+// A Runtime holds the open units of one run.  Units are opened on a name
+// typed by the user:
+//   - "CON" (any case, trailing blanks ignored) is the console: reads come
+//     from standard input, writes go to standard output, and every unit
+//     opened on "CON" shares the one console buffer and stream;
+//   - "LPT1" is simply a file of that name in the working directory;
+//   - any other name is a file.
+// Status: Old must exist; New must not exist (an existing file is never
+// touched); Unknown is created when missing and written from its start;
+// Scratch is a temporary file of the run.
+//
+// Formatted sequential units hold their records (lines without the line
+// end) in memory; unformatted sequential units their records; direct-access
+// units their fixed-length records.  A unit is written to disk when it is
+// closed, flushed, or when the run ends on any path (close_all).  Writing a
+// sequential unit after a REWIND or BACKSPACE ends it there: the records
+// after the one written are gone, as with a sequential file.
+//
+// On disk an unformatted sequential record is a 4-byte little-endian byte
+// count, the bytes, and the count again; ENDFILE writes nothing.  A
+// direct-access file is its records one after the other, no framing.
+//
+// The console ("*" in Fortran, unit number STAR here) is always available
+// without being opened.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/format.h"
+#include "core/record.h"
+#include "core/values.h"
+
+namespace vorn::core {
+
+inline constexpr int STAR = -1;  // the console, without an OPEN
+
+enum class Status { Old, New, Unknown, Scratch };
+enum class Form { Formatted, Unformatted };
+enum class Access { Sequential, Direct };
+
+struct OpenSpec {
+  Status status = Status::Unknown;
+  Form form = Form::Formatted;
+  Access access = Access::Sequential;
+  int recl = 0;  // bytes, direct access only
+};
+
+bool is_console_name(std::string_view name);
+
+class Runtime {
+ public:
+  Runtime();
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // ---- opening and closing ----
+  void open(int unit, std::string_view name, OpenSpec spec = {});
+  void open(int unit, std::string_view name, Status status, Form form = Form::Formatted) {
+    open(unit, name, OpenSpec{status, form, Access::Sequential, 0});
+  }
+  bool is_open(int unit) const;
+  // The name the unit was opened on ("" when not open).
+  std::string file_name(int unit) const;
+  // Writes the unit's file and releases the unit.  delete_file removes it.
+  void close(int unit, bool delete_file = false);
+  // Writes every unit to disk without closing it.
+  void flush_all();
+  // Closes every unit.  failed: the run is ending on an error, so an output
+  // file that this run created and that is still empty is removed.
+  void close_all(bool failed);
+
+  // ---- formatted sequential ----
+  // One WRITE with a layout (see format.h); may make several records.
+  void write(int unit, std::string_view layout, const Values& list = {});
+  // One record written as it stands.
+  void write_line(int unit, std::string_view text);
+  // One READ with a layout.  read() throws IoError on the end of the file or
+  // an unreadable field; try_read() returns the status for callers that
+  // branch on it.
+  void read(int unit, std::string_view layout, const InRefs& list);
+  ReadResult try_read(int unit, std::string_view layout, const InRefs& list);
+  // Free-form READ (see freeform.h).
+  void read_free(int unit, const InRefs& list);
+  ReadResult try_read_free(int unit, const InRefs& list);
+  // Free-form WRITE: one record.
+  void write_free(int unit, const Values& list);
+  // The next record as it stands (nullopt at the end of the file).
+  std::optional<std::string> read_line(int unit);
+  // An answer read as a text of width characters (A<width>), trailing blanks
+  // removed.  Non-blank characters past the field are refused: IoError
+  // naming the width.  End of input: IoError.
+  std::string read_text(int unit, int width);
+
+  // ---- positioning (sequential units) ----
+  void rewind(int unit);
+  void backspace(int unit);
+  // End-of-file mark: the file ends after the current record.
+  void endfile(int unit);
+
+  // ---- unformatted sequential ----
+  void write_record(int unit, const Record& r);
+  // The next record, or nullopt at the end of the file.
+  std::optional<Record> try_read_record(int unit);
+  // The next record; IoError at the end of the file.
+  Record read_record(int unit);
+  // A reader over the next record whose errors name this unit and record.
+  // IoError at the end of the file.
+  struct Reading {
+    Record record;
+    RecordReader reader;
+  };
+  std::unique_ptr<Reading> read_record_items(int unit);
+
+  // ---- direct access ----
+  void write_direct(int unit, int recno, const Record& r);
+  // A record never written reads as zero bytes of the record length... a
+  // record past the end of the file is an IoError.
+  Record read_direct(int unit, int recno);
+
+  // ---- context for messages ----
+  // 1-based number of the record last read or written on the unit.
+  int record_number(int unit) const;
+  // "UNIT 15, FILE xs.bin" (for messages).
+  std::string describe(int unit) const;
+  // Throws IoError naming the unit, its file and what.
+  [[noreturn]] void fail(int unit, const std::string& what) const;
+
+  struct Unit;
+
+ private:
+  Unit& get(int unit, const char* op);
+  const Unit* find(int unit) const;
+  std::map<int, std::unique_ptr<Unit>> units_;
+};
+
+}  // namespace vorn::core
