@@ -1,0 +1,45 @@
+#include "adjust/scratch.h"
+
+#include "adjust/kledon_data.h"
+#include "core/record.h"
+
+namespace vorn::adjust {
+
+void write_block_header(core::Runtime& rt, const XsBlockHeader& h) {
+  core::Record r;
+  r.i32(h.NRO).i32(h.K0).i32(h.ILG);
+  rt.write_record(UNIT_XSBLOCKS, r);
+}
+
+XsBlockHeader read_block_header(core::Runtime& rt) {
+  auto rd = rt.read_record_items(UNIT_XSBLOCKS);
+  XsBlockHeader h;
+  h.NRO = rd->reader.i32();
+  h.K0 = rd->reader.i32();
+  h.ILG = rd->reader.i32();
+  return h;
+}
+
+void write_rows_head(core::Runtime& rt, int32_t kg) {
+  core::Record r;
+  r.i32(kg).i32(1).i32(kg);
+  rt.write_record(UNIT_FLUROWS, r);
+}
+
+int32_t read_rows_head(core::Runtime& rt) {
+  auto rd = rt.read_record_items(UNIT_FLUROWS);
+  return rd->reader.i32();
+}
+
+void write_row(core::Runtime& rt, int unit, std::span<const double> row) {
+  core::Record r;
+  r.f64s(row);
+  rt.write_record(unit, r);
+}
+
+void read_row(core::Runtime& rt, int unit, std::span<double> row) {
+  auto rd = rt.read_record_items(unit);
+  rd->reader.f64s(row);
+}
+
+}  // namespace vorn::adjust
