@@ -1,0 +1,175 @@
+// The activity file ACTFIL, its reaction line RXLINE, the list of dose or
+// reference reactions that follows the reaction lines (the tail), and the
+// reaction-code file that connects reaction codes with MAT and MT numbers.
+//
+// The activity file as GESTOL writes it:
+//   line 1           20A4                               headline, 80 characters
+//   line 2           I5                                 NA
+//   lines 3..2+NA    2A4,1P E10.3,0P F10.3,1X,I6,1X,I4  one reaction line each
+// and, added by the user before a solving program reads it, the tail:
+//   ND in free form (anywhere on its line), then ND lines with one reaction
+//   name in columns 1-8, and for KLEDON one more line: the reference reaction.
+//
+// The reaction line (40 columns as written):
+//   1-8 name (2A4), 9-18 activity (1P E10.3), 19-28 standard deviation in
+//   per cent (F10.3), 30-35 MAT (I6), 37-40 MT (I4).
+// The activity always carries an exponent as written, so readers with and
+// without a scale factor get the same value.
+//
+// The reaction-code file:
+//   line 1           20A4                headline (not used)
+//   line 2           free form           NCODE, at most 60
+//   lines 3..2+NCODE 2A4,21X,I6,1X,I4    code (1-8), MAT (30-35), MT (37-40)
+// so the reaction lines of an activity file can serve as its entries.
+//
+// The readers differ in what they take from a line and in how they treat a
+// line they cannot read; the options below say which, rather than each
+// program carrying a copy of the reader.  Errors of input name the unit, the
+// file and the line (core::IoError, exit 2); counts are checked against the
+// caller's table limit where they are read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/format.h"
+#include "core/units.h"
+#include "core/values.h"
+
+namespace vorn::measure {
+
+// Layouts of the activity file and the reaction-code file.
+inline constexpr std::string_view HEADLINE_LAYOUT = "20A4";
+inline constexpr std::string_view COUNT_LAYOUT = "I5";
+// The reaction line as GESTOL writes it (and lists it after a leading " ").
+inline constexpr std::string_view RXLINE_LAYOUT = "2A4,1P E10.3,0P F10.3,1X,I6,1X,I4";
+inline constexpr std::string_view NAME_LAYOUT = "2A4";
+
+inline constexpr int NAME_LEN = 8;       // reaction names and codes: two words of 4
+inline constexpr int HEADLINE_LEN = 80;  // 20 words of 4
+inline constexpr int MAX_CODES = 60;     // entries of GESTOL's reaction-code table
+
+// A reaction name or code of exactly 8 characters (cut or padded with blanks).
+std::string name8(std::string_view s);
+// A headline of exactly 80 characters (cut or padded with blanks).
+std::string headline80(std::string_view s);
+
+// One reaction line.
+struct RxLine {
+  std::string name = std::string(NAME_LEN, ' ');  // 8 characters, compared exactly
+  float activity = 0.0F;                          // measured activity (reaction rate)
+  float sd = 0.0F;                                // standard deviation in per cent
+  int32_t mat = 0;                                // ENDF MAT, 0 when unknown
+  int32_t mt = 0;                                 // ENDF MT, 0 when unknown
+};
+
+// What a reader takes from a reaction line:
+//   Activities        2A4,E10.3,F10.3         name, activity, sd (PRUVEK, KLEDON)
+//   ActivitiesScaled  2A4,1P E10.3,0P F10.3   the same under the scale mark 1P
+//                                             (VEXOL: 2.5 without exponent is 0.25)
+//   Codes             2A4,21X,I6,1X,I4        name, MAT, MT (JURN7M, the code file)
+//   Full              2A4,E10.3,F10.3,1X,I6,1X,I4   all five fields
+enum class RxLayout { Activities, ActivitiesScaled, Codes, Full };
+
+std::string_view rxline_read_layout(RxLayout layout);
+// The input list of a reaction line for a layout, for a reader that appends
+// fields of its own (BRANOK's cover fields) and reads with its own layout.
+core::InRefs rxline_refs(RxLine& line, RxLayout layout);
+// The output list of a reaction line for RXLINE_LAYOUT.
+core::Values rxline_values(const RxLine& line);
+
+// Writes one reaction line (RXLINE_LAYOUT) on unit.
+void write_rxline(core::Runtime& rt, int unit, const RxLine& line);
+// Reads one reaction line.  The status tells the caller whether to go on;
+// fields read before a fault keep their new values.
+core::ReadResult try_read_rxline(core::Runtime& rt, int unit, RxLine& line, RxLayout layout);
+
+// Lines 1..2+NA of an activity file.
+struct ActFile {
+  std::string headline = std::string(HEADLINE_LEN, ' ');
+  // The count of line 2 as read (a reader keeps it even when fewer lines could
+  // be read).  The writer writes lines.size() instead.
+  int32_t na = 0;
+  // As written: the reaction lines.  As read: na entries; those after a
+  // fault keep their initial contents (blank name, zeros).
+  std::vector<RxLine> lines;
+  // As read: how many reaction lines were read whole.
+  int32_t lines_read = 0;
+  // As read: false when a headline, the count or a line could not be read and
+  // the reading stopped there (lenient readers only).
+  bool complete = true;
+};
+
+// Writes lines 1..2+NA: headline (20A4), the number of lines (I5), one
+// reaction line each.  The unit is left open.
+void write_actfil(core::Runtime& rt, int unit, const ActFile& file);
+
+struct ActReadSpec {
+  RxLayout layout = RxLayout::Activities;
+  // The caller's table of activities: NA outside 0..max_reactions is an
+  // error of input (check_count).
+  int max_reactions = 30;
+  // Lenient (PRUVEK, KLEDON, VEXOL): an end of file or an unreadable
+  // headline, count or reaction line ends the reading silently (complete =
+  // false); NA keeps the value read.  Strict: such a fault is an IoError.
+  bool lenient = true;
+};
+
+// Reads lines 1..2+NA: headline (20A4), NA in free form, NA reaction lines.
+// The unit stays positioned after the last line read, for read_tail.
+ActFile read_actfil(core::Runtime& rt, int unit, const ActReadSpec& spec);
+
+// The tail: the list of dose or reference reactions.
+struct ActTail {
+  int32_t nd = 0;
+  std::vector<std::string> names;  // nd names of 8 characters
+  // KLEDON: the reference reaction of its effective cross sections, read from
+  // the line after the nd names (8 blanks when that line cannot be read).
+  std::optional<std::string> reference;
+};
+
+struct TailReadSpec {
+  // The caller's table of names: ND outside 0..max_names is an error of input.
+  int max_names = 19;
+  // Read one line more: the reference reaction (KLEDON).
+  bool reference = false;
+  // Lenient (PRUVEK, KLEDON, VEXOL): a name line that cannot be read leaves
+  // the name blank and the reading goes on.  Strict (BRANOK): an IoError.
+  bool lenient_names = true;
+};
+
+// Reads the tail after the reaction lines.  ND is read in free form with no
+// provision for the end of the file: an activity file without its tail is an
+// error of input naming the unit (exit 2).
+ActTail read_tail(core::Runtime& rt, int unit, const TailReadSpec& spec);
+
+// The reaction-code file.
+struct CodeEntry {
+  std::string code = std::string(NAME_LEN, ' ');
+  int32_t mat = 0;
+  int32_t mt = 0;
+};
+struct CodeTable {
+  std::string headline = std::string(HEADLINE_LEN, ' ');
+  std::vector<CodeEntry> entries;
+};
+
+// Reads the whole reaction-code file (headline, NCODE in free form checked
+// against 0..max_codes, NCODE entries as 2A4,21X,I6,1X,I4).  Every fault is an
+// IoError naming the unit, the file and the line.
+CodeTable read_codes(core::Runtime& rt, int unit, int max_codes = MAX_CODES);
+
+struct MatMt {
+  int32_t mat = 0;
+  int32_t mt = 0;
+  bool found = false;
+};
+// The MAT and MT of a code: every entry whose code equals it in all 8
+// characters is taken in order, so the last such entry wins; a code that is
+// not there gives 0 and 0.
+MatMt lookup_code(const CodeTable& table, std::string_view code);
+
+}  // namespace vorn::measure
