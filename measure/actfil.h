@@ -56,6 +56,8 @@ inline constexpr int MAX_CODES = 60;     // entries of GESTOL's reaction-code ta
 std::string name8(std::string_view s);
 // A headline of exactly 80 characters (cut or padded with blanks).
 std::string headline80(std::string_view s);
+// The 20 words of 4 characters of a headline, the output list of 20A4.
+core::Values headline_values(std::string_view s);
 
 // One reaction line.
 struct RxLine {

@@ -1,0 +1,172 @@
+// The activity file, its tail and the reaction-code file.
+#include "measure/actfil.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/errors.h"
+#include "measure/readfault.h"
+
+namespace vorn::measure {
+
+namespace {
+
+using detail::fault;
+
+std::string fixed(std::string_view s, size_t len) {
+  std::string r(s.substr(0, std::min(s.size(), len)));
+  r.resize(len, ' ');
+  return r;
+}
+
+}  // namespace
+
+std::string name8(std::string_view s) { return fixed(s, NAME_LEN); }
+std::string headline80(std::string_view s) { return fixed(s, HEADLINE_LEN); }
+
+core::Values headline_values(std::string_view s) {
+  const std::string h = headline80(s);
+  core::Values v;
+  for (size_t k = 0; k < HEADLINE_LEN; k += 4) v.add(core::Value(h.substr(k, 4)));
+  return v;
+}
+
+// The name is read with one A8 field: the same 8 columns, the same blank
+// padding of a short line, as the two words of 2A4.
+std::string_view rxline_read_layout(RxLayout layout) {
+  switch (layout) {
+    case RxLayout::Activities:
+      return "A8,E10.3,F10.3";
+    case RxLayout::ActivitiesScaled:
+      return "A8,1P,E10.3,0P,F10.3";
+    case RxLayout::Codes:
+      return "A8,21X,I6,1X,I4";
+    case RxLayout::Full:
+      return "A8,E10.3,F10.3,1X,I6,1X,I4";
+  }
+  return "A8,E10.3,F10.3";
+}
+
+core::InRefs rxline_refs(RxLine& line, RxLayout layout) {
+  core::InRefs refs;
+  refs.add(core::Text{&line.name, NAME_LEN});
+  switch (layout) {
+    case RxLayout::Activities:
+    case RxLayout::ActivitiesScaled:
+      refs.add(&line.activity).add(&line.sd);
+      break;
+    case RxLayout::Codes:
+      refs.add(&line.mat).add(&line.mt);
+      break;
+    case RxLayout::Full:
+      refs.add(&line.activity).add(&line.sd).add(&line.mat).add(&line.mt);
+      break;
+  }
+  return refs;
+}
+
+core::Values rxline_values(const RxLine& line) {
+  const std::string n = name8(line.name);
+  return core::Values{n.substr(0, 4), n.substr(4, 4), line.activity, line.sd, line.mat, line.mt};
+}
+
+void write_rxline(core::Runtime& rt, int unit, const RxLine& line) {
+  rt.write(unit, RXLINE_LAYOUT, rxline_values(line));
+}
+
+core::ReadResult try_read_rxline(core::Runtime& rt, int unit, RxLine& line, RxLayout layout) {
+  return rt.try_read(unit, rxline_read_layout(layout), rxline_refs(line, layout));
+}
+
+void write_actfil(core::Runtime& rt, int unit, const ActFile& file) {
+  rt.write(unit, HEADLINE_LAYOUT, headline_values(file.headline));
+  rt.write(unit, COUNT_LAYOUT, {static_cast<int>(file.lines.size())});
+  for (const RxLine& l : file.lines) write_rxline(rt, unit, l);
+}
+
+ActFile read_actfil(core::Runtime& rt, int unit, const ActReadSpec& spec) {
+  ActFile f;
+  core::ReadResult r = rt.try_read(unit, "A80", {core::Text{&f.headline, HEADLINE_LEN}});
+  if (!r.ok()) {
+    if (!spec.lenient) fault(rt, unit, r, "THE HEADLINE OF THE ACTIVITY FILE");
+    f.complete = false;
+    return f;
+  }
+  int32_t na = 0;
+  r = rt.try_read_free(unit, {&na});
+  if (!r.ok()) {
+    if (!spec.lenient) fault(rt, unit, r, "THE NUMBER OF ACTIVITIES");
+    f.complete = false;
+    return f;
+  }
+  core::check_count(unit, rt.file_name(unit), "NUMBER OF ACTIVITIES", na, 0, spec.max_reactions);
+  f.na = na;
+  f.lines.assign(static_cast<size_t>(na), RxLine{});
+  for (int32_t i = 0; i < na; ++i) {
+    r = try_read_rxline(rt, unit, f.lines[static_cast<size_t>(i)], spec.layout);
+    if (!r.ok()) {
+      if (!spec.lenient) fault(rt, unit, r, "REACTION LINE " + std::to_string(i + 1));
+      f.complete = false;
+      return f;
+    }
+    f.lines_read = i + 1;
+  }
+  return f;
+}
+
+ActTail read_tail(core::Runtime& rt, int unit, const TailReadSpec& spec) {
+  ActTail t;
+  int32_t nd = 0;
+  core::ReadResult r = rt.try_read_free(unit, {&nd});
+  if (!r.ok()) fault(rt, unit, r, "THE NUMBER OF DOSE OR REFERENCE REACTIONS (TAIL OF THE ACTIVITY FILE)");
+  core::check_count(unit, rt.file_name(unit), "NUMBER OF DOSE OR REFERENCE REACTIONS", nd, 0,
+                    spec.max_names);
+  t.nd = nd;
+  t.names.assign(static_cast<size_t>(nd), std::string(NAME_LEN, ' '));
+  for (int32_t j = 0; j < nd; ++j) {
+    std::string& name = t.names[static_cast<size_t>(j)];
+    r = rt.try_read(unit, "A8", {core::Text{&name, NAME_LEN}});
+    if (!r.ok()) {
+      if (!spec.lenient_names) fault(rt, unit, r, "DOSE REACTION NAME " + std::to_string(j + 1));
+      name = name8(name);
+    }
+  }
+  if (spec.reference) {
+    std::string ref(NAME_LEN, ' ');
+    r = rt.try_read(unit, "A8", {core::Text{&ref, NAME_LEN}});
+    t.reference = name8(ref);
+  }
+  return t;
+}
+
+CodeTable read_codes(core::Runtime& rt, int unit, int max_codes) {
+  CodeTable table;
+  core::ReadResult r = rt.try_read(unit, "A80", {core::Text{&table.headline, HEADLINE_LEN}});
+  if (!r.ok()) fault(rt, unit, r, "THE HEADLINE OF THE REACTION-CODE FILE");
+  int32_t ncode = 0;
+  r = rt.try_read_free(unit, {&ncode});
+  if (!r.ok()) fault(rt, unit, r, "THE NUMBER OF REACTION CODES");
+  core::check_count(unit, rt.file_name(unit), "NUMBER OF REACTION CODES", ncode, 0, max_codes);
+  table.entries.assign(static_cast<size_t>(ncode), CodeEntry{});
+  for (int32_t i = 0; i < ncode; ++i) {
+    CodeEntry& e = table.entries[static_cast<size_t>(i)];
+    r = rt.try_read(unit, "A8,21X,I6,1X,I4", {core::Text{&e.code, NAME_LEN}, &e.mat, &e.mt});
+    if (!r.ok()) fault(rt, unit, r, "REACTION-CODE ENTRY " + std::to_string(i + 1));
+  }
+  return table;
+}
+
+MatMt lookup_code(const CodeTable& table, std::string_view code) {
+  const std::string key = name8(code);
+  MatMt m;
+  for (const CodeEntry& e : table.entries) {
+    if (name8(e.code) == key) {
+      m.mat = e.mat;
+      m.mt = e.mt;
+      m.found = true;
+    }
+  }
+  return m;
+}
+
+}  // namespace vorn::measure
