@@ -1,8 +1,6 @@
 // FINDRX, the reaction locator of the binary cross-section file.
 #include "unfold/findrx.h"
 
-#include "core/record.h"
-
 namespace vorn::unfold {
 
 namespace {
@@ -13,11 +11,7 @@ void skip_record(core::Runtime& rt) { (void)rt.read_record(XSLIB_UNIT); }
 
 }  // namespace
 
-std::string reaction_key(std::string_view name) {
-  std::string key(name.substr(0, 8));
-  key.resize(8, ' ');
-  return key;
-}
+std::string reaction_key(std::string_view name) { return library::fixed(name, 8); }
 
 bool FINDRX(core::Runtime& rt, std::string_view name, int32_t nl, int32_t& k, int32_t nskip) {
   const std::string want = reaction_key(name);
@@ -32,17 +26,15 @@ bool FINDRX(core::Runtime& rt, std::string_view name, int32_t nl, int32_t& k, in
   };
 
   if (k == nl) wrap();
+  std::string short_name;
+  std::string long_name;
   for (;;) {
-    // The name record: two words of the short name and the long name.
-    {
-      auto rd = rt.read_record_items(XSLIB_UNIT);
-      std::string short_name = rd->reader.text(8);
-      (void)rd->reader.text(16);
-      ++k;
-      if (short_name == want) {
-        skip_record(rt);  // the header record; the values record is next
-        return true;
-      }
+    // The name record: the two words of the short name, then the long name.
+    library::read_b_names(rt, XSLIB_UNIT, short_name, long_name);
+    ++k;
+    if (short_name == want) {
+      skip_record(rt);  // the header record; the values record is next
+      return true;
     }
     skip_record(rt);  // header record
     skip_record(rt);  // values record
@@ -57,27 +49,11 @@ bool FINDRX(core::Runtime& rt, std::string_view name, int32_t nl, int32_t& k, in
   }
 }
 
-bool read_found_reaction(core::Runtime& rt, bool found, int ng, FoundReaction& out) {
+bool read_found_reaction(core::Runtime& rt, bool found, int ng, library::Reaction& out) {
   rt.backspace(XSLIB_UNIT);
   rt.backspace(XSLIB_UNIT);
   if (!found) return false;
-  {
-    auto rd = rt.read_record_items(XSLIB_UNIT);
-    out.name = rd->reader.text(8);
-    out.long_name = rd->reader.text(16);
-  }
-  {
-    auto rd = rt.read_record_items(XSLIB_UNIT);
-    out.lam = rd->reader.f32();
-    out.unit_text = rd->reader.text(8);
-    out.mat = rd->reader.i32();
-    out.mt = rd->reader.i32();
-  }
-  {
-    auto rd = rt.read_record_items(XSLIB_UNIT);
-    out.values.assign(static_cast<size_t>(ng < 0 ? 0 : ng), 0.0f);
-    rd->reader.f32s(out.values);
-  }
+  out = library::read_b_reaction(rt, XSLIB_UNIT, ng);
   return true;
 }
 

@@ -35,9 +35,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/units.h"
+#include "library/xslib.h"
 
 namespace vorn::unfold {
 
@@ -55,23 +55,10 @@ std::string reaction_key(std::string_view name);
 // two backspaces bring it before the name record).
 bool FINDRX(core::Runtime& rt, std::string_view name, int32_t nl, int32_t& k, int32_t nskip);
 
-// One reaction entry as read after a successful FINDRX.
-struct FoundReaction {
-  std::string name;       // 8 characters
-  std::string long_name;  // 16 characters
-  float lam = 0.0f;
-  std::string unit_text;  // 8 characters
-  int32_t mat = 0;
-  int32_t mt = 0;
-  // The values record: the first ng values (ng as the caller asked, at most
-  // what the record holds; asking more than it holds is an IoError).
-  std::vector<float> values;
-};
-
 // Steps 2 and 3 of the protocol after a FINDRX call: backspaces unit 15
-// twice and, when found, reads the reaction's three records, taking ng
-// values from the values record.  Returns false (and reads nothing) when not
-// found.
-bool read_found_reaction(core::Runtime& rt, bool found, int ng, FoundReaction& out);
+// twice and, when found, reads the reaction's three records, taking the
+// first ng values of its values record (a record holding fewer is an
+// IoError).  Returns false (and reads nothing) when not found.
+bool read_found_reaction(core::Runtime& rt, bool found, int ng, library::Reaction& out);
 
 }  // namespace vorn::unfold
