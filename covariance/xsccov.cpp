@@ -1,0 +1,59 @@
+#include "covariance/xsccov.h"
+
+#include <span>
+
+namespace vorn::covariance {
+
+void write_xsccov_block(core::Runtime& rt, int unit, const XsccovBlock& b) {
+  std::string name = b.name;
+  name.resize(8, ' ');
+  rt.write(unit, XSCCOV_HEADER_LAYOUT,
+           {name.substr(0, 4), name.substr(4, 4), b.mat, b.mt, b.nguser, b.ifg, b.ilg});
+  const int n = b.rows();
+  for (int j = 0; j < n; ++j) {
+    core::Values row;
+    row.add(std::span<const float>(b.values.data() + static_cast<size_t>(j) * n,
+                                   static_cast<size_t>(n)));
+    rt.write(unit, XSCCOV_ROW_WRITE_LAYOUT, row);
+  }
+}
+
+std::string xsccov_row_layout(int scale) { return scale == 1 ? "1P,8E10.3" : "8E10.3"; }
+
+core::ReadResult read_xsccov_header(core::Runtime& rt, int unit, XsccovBlock& b) {
+  std::string w1(4, ' '), w2(4, ' ');
+  b.values.clear();
+  core::ReadResult res = rt.try_read(unit, XSCCOV_HEADER_LAYOUT,
+                                     {core::Text{&w1, 4}, core::Text{&w2, 4}, &b.mat, &b.mt,
+                                      &b.nguser, &b.ifg, &b.ilg});
+  b.name = w1 + w2;
+  return res;
+}
+
+std::string xsccov_header_fault(const XsccovBlock& b, int ng) {
+  if (b.nguser != ng) {
+    return "NUMBER OF GROUPS " + std::to_string(b.nguser) + " NOT EQUAL TO " + std::to_string(ng);
+  }
+  const bool rows_in_range = b.ifg >= 1 && b.ilg <= ng && b.ifg <= b.ilg;
+  const bool no_rows = b.ilg < b.ifg && b.ifg >= 1 && b.ifg <= ng + 1 && b.ilg >= 0 && b.ilg <= ng;
+  if (!rows_in_range && !no_rows) {
+    return "FIRST AND LAST GROUP " + std::to_string(b.ifg) + ", " + std::to_string(b.ilg) +
+           " NOT IN 1.." + std::to_string(ng);
+  }
+  return {};
+}
+
+core::ReadResult read_xsccov_rows(core::Runtime& rt, int unit, XsccovBlock& b, int scale) {
+  const int n = b.rows();
+  b.values.assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0f);
+  const std::string layout = xsccov_row_layout(scale);
+  for (int j = 0; j < n; ++j) {
+    core::InRefs refs;
+    refs.add(std::span<float>(b.values.data() + static_cast<size_t>(j) * n, static_cast<size_t>(n)));
+    core::ReadResult res = rt.try_read(unit, layout, refs);
+    if (!res.ok()) return res;
+  }
+  return {};
+}
+
+}  // namespace vorn::covariance
