@@ -1,0 +1,314 @@
+// Writer and reader of the fluence file.
+#include "spectra/flufil.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "core/errors.h"
+#include "core/freeform.h"
+#include "core/values.h"
+
+namespace vorn::spectra {
+
+namespace {
+
+constexpr const char* kHeadLayout = "20A4";
+constexpr const char* kModeLayout = R"(" ",2(I4,","))";
+constexpr const char* kCountLayout = R"(" ",3(I4,","),1P,E12.5,", ",I4)";
+constexpr const char* kDataLayout = R"(" ",1P,3(E12.4,","))";
+
+// The headline as twenty words of 4 characters.
+core::Values headline_words(std::string_view headline) {
+  std::string h(headline.substr(0, kHeadlineLength));
+  h.resize(kHeadlineLength, ' ');
+  core::Values words;
+  for (int k = 0; k < kHeadlineLength / 4; ++k) words.add(core::Value(h.substr(4 * k, 4)));
+  return words;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- writing
+
+void WRFLUF(core::Runtime& rt, int unit, std::span<const float> el, std::span<float> flux,
+            std::span<float> unc, int32_t size, int32_t n, std::string_view headline,
+            int32_t mode, int32_t mev, int32_t iun) {
+  if (size < 1 || static_cast<size_t>(size) > el.size())
+    throw std::invalid_argument("WRFLUF: size outside the boundary array");
+  if (n < 0 || static_cast<size_t>(n) + 1 > el.size() || static_cast<size_t>(n) > flux.size() ||
+      (iun == 1 && static_cast<size_t>(n) > unc.size()))
+    throw std::invalid_argument("WRFLUF: arrays shorter than the number of groups");
+
+  // Energy scale: energies in eV (MEV 0), keV (MEV 2), else MeV.
+  float s = 1.0f;
+  if (mev == 0) s = 1.0E6f;
+  if (mev == 2) s = 1000.0f;
+
+  const core::Values words = headline_words(headline);
+  rt.write(unit, kHeadLayout, words);
+
+  // Echo to the listing (the console when no listing is open).
+  const int lst = rt.is_open(kListingUnit) ? kListingUnit : core::STAR;
+  rt.write_line(lst, " ");
+  rt.write_line(lst, " OUTPUT HEADLINE FLUENCE FILE:");
+  rt.write(lst, R"(" ",20A4)", words);
+  rt.write(lst, R"(" MODE=",I4," MEV=",I4)", {mode, mev});
+  rt.write_line(lst, "");
+
+  rt.write(unit, kModeLayout, {mode, mev});
+  const float top = el[size - 1] * s;
+  rt.write(unit, kCountLayout, {1, n, n, top, iun});
+
+  for (int32_t i = 0; i < n; ++i) {
+    const float lo = el[i], hi = el[i + 1];
+    const double w = static_cast<double>(hi) - lo;  // group width, MeV
+    // Per MeV -> group fluence.
+    flux[i] = static_cast<float>(flux[i] * w);
+    if (iun == 1) unc[i] = static_cast<float>(unc[i] * w);
+
+    float energy;
+    if (mode == 0)
+      energy = static_cast<float>(std::sqrt(static_cast<long double>(lo) * hi) * s);
+    else
+      energy = lo * s;
+
+    if (mode < 2) {
+      // Group fluence -> per unit energy of the file (MeV, eV or keV).
+      const float d = static_cast<float>(w * s);
+      flux[i] = static_cast<float>(static_cast<double>(flux[i]) / d);
+      if (iun == 1) unc[i] = static_cast<float>(static_cast<double>(unc[i]) / d);
+    } else if (mode == 3) {
+      // Group fluence -> per unit lethargy.
+      const double u = std::log(static_cast<double>(hi) / lo);
+      flux[i] = static_cast<float>(flux[i] / u);
+      if (iun == 1) unc[i] = static_cast<float>(unc[i] / u);
+    }
+
+    if (iun == 1)
+      rt.write(unit, kDataLayout, {energy, flux[i], unc[i]});
+    else
+      rt.write(unit, kDataLayout, {energy, flux[i]});
+  }
+}
+
+// ---------------------------------------------------------------- reading
+
+namespace {
+
+// The next line of the file; the end of the file is an error naming what
+// the line should have held.
+std::string next_line(core::Runtime& rt, FluenceFile& f, const std::string& what) {
+  std::optional<std::string> line = rt.read_line(f.unit);
+  ++f.line;
+  if (!line)
+    rt.fail(f.unit, "END OF FILE AT LINE " + std::to_string(f.line) + ", EXPECTED " + what);
+  return *line;
+}
+
+// One free-form read confined to one line: the status tells whether the
+// line held enough values (End when it holds fewer).
+core::ReadResult read_values(const std::string& line, const core::InRefs& refs) {
+  bool given = false;
+  core::LineSource source = [&]() -> std::optional<std::string> {
+    if (given) return std::nullopt;
+    given = true;
+    return line;
+  };
+  return core::read_free(source, refs);
+}
+
+[[noreturn]] void bad_line(core::Runtime& rt, const FluenceFile& f, const std::string& what,
+                           const core::ReadResult& r) {
+  std::string msg = "LINE " + std::to_string(f.line) + ": EXPECTED " + what;
+  if (!r.detail.empty()) msg += " (" + r.detail + ")";
+  rt.fail(f.unit, msg);
+}
+
+// A stop about the contents of the file: the message on the listing when one
+// is open, then exit 1.
+[[noreturn]] void data_stop(core::Runtime& rt, const FluenceFile& f, const std::string& what) {
+  const std::string msg =
+      " FLUENCE FILE, UNIT " + std::to_string(f.unit) + ", FILE " + f.file + ": " + what;
+  if (rt.is_open(kListingUnit)) rt.write_line(kListingUnit, msg);
+  throw core::DataStop(core::EXIT_DATA, msg);
+}
+
+}  // namespace
+
+void read_fluence_headline(core::Runtime& rt, int unit, FluenceFile& f) {
+  f.unit = unit;
+  f.file = rt.file_name(unit);
+  std::string h = next_line(rt, f, "THE HEADLINE");
+  h.resize(kHeadlineLength, ' ');
+  f.headline = h;
+}
+
+void read_fluence_modes(core::Runtime& rt, int unit, FluenceFile& f) {
+  f.unit = unit;
+  const std::string line = next_line(rt, f, "MODE, MEV");
+  const core::ReadResult r = read_values(line, {&f.mode, &f.mev});
+  if (!r.ok()) bad_line(rt, f, "MODE, MEV", r);
+}
+
+void read_fluence_counts(core::Runtime& rt, int unit, FluenceFile& f,
+                         const FluenceReadOptions& opt) {
+  f.unit = unit;
+  const char* what = "I1, I2, N, TOP ENERGY[, IUN]";
+  const std::string line = next_line(rt, f, what);
+  int32_t i1 = 0, i2 = 0, n = 0, iun = 0;
+  float top = 0.0f;
+  core::ReadResult r = read_values(line, {&i1, &i2, &n, &top, &iun});
+  f.line3_values = 5;
+  if (r.status == core::ReadStatus::End) {
+    // Writers that put no IUN: four values.
+    iun = 0;
+    r = read_values(line, {&i1, &i2, &n, &top});
+    f.line3_values = 4;
+  }
+  if (!r.ok()) bad_line(rt, f, what, r);
+  f.i1 = i1;
+  f.i2 = i2;
+  f.n = n;
+  f.top = top;
+  f.iun = iun;
+  core::check_count(unit, f.file, "NUMBER OF GROUPS (LINE 3)", n, opt.min_groups,
+                    opt.max_groups);
+}
+
+void read_fluence_data(core::Runtime& rt, int unit, FluenceFile& f,
+                       const FluenceReadOptions& opt) {
+  f.unit = unit;
+  const size_t n = f.n > 0 ? static_cast<size_t>(f.n) : 0;
+  f.energies.assign(n, 0.0f);
+  f.values.assign(n, 0.0f);
+  f.uncertainties.clear();
+  f.columns = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const char* what = f.columns == 2   ? "ENERGY, VALUE"
+                       : f.columns == 3 ? "ENERGY, VALUE, UNCERTAINTY"
+                                        : "ENERGY, VALUE[, UNCERTAINTY]";
+    const std::string line = next_line(rt, f, what);
+    float e = 0.0f, v = 0.0f, u = 0.0f;
+    int got = 0;
+    core::ReadResult r;
+    if (f.columns != 2) {
+      r = read_values(line, {&e, &v, &u});
+      if (r.ok()) got = 3;
+    }
+    // Two values: the file's form, or the first data line has only two.
+    if (f.columns == 2 || (f.columns == 0 && r.status == core::ReadStatus::End)) {
+      r = read_values(line, {&e, &v});
+      if (r.ok()) got = 2;
+    }
+    if (got == 0) bad_line(rt, f, what, r);
+    if (f.columns == 0) {
+      f.columns = got;
+      if (got == 3) f.uncertainties.assign(n, 0.0f);
+    }
+    f.energies[i] = e;
+    f.values[i] = v;
+    if (f.columns == 3) f.uncertainties[i] = u;
+  }
+  if (opt.check_ascending) check_fluence_ascending(rt, f);
+}
+
+FluenceFile read_fluence_file(core::Runtime& rt, int unit, const FluenceReadOptions& opt) {
+  FluenceFile f;
+  read_fluence_headline(rt, unit, f);
+  read_fluence_modes(rt, unit, f);
+  read_fluence_counts(rt, unit, f, opt);
+  read_fluence_data(rt, unit, f, opt);
+  return f;
+}
+
+void check_fluence_ascending(core::Runtime& rt, const FluenceFile& f) {
+  const size_t n = f.energies.size();
+  for (size_t i = 1; i <= n; ++i) {
+    const float below = f.energies[i - 1];
+    const float above = i < n ? f.energies[i] : f.top;
+    if (!(above > below))
+      data_stop(rt, f,
+                "ENERGIES NOT ASCENDING AT GROUP " + std::to_string(i < n ? i + 1 : i) +
+                    (i < n ? "" : " (TOP ENERGY)"));
+  }
+}
+
+// ---------------------------------------------------------------- meaning
+
+double energy_to_mev(int32_t mev) {
+  if (mev == 0) return 1.0E-6;
+  if (mev == 2) return 1.0E-3;
+  return 1.0;
+}
+
+void check_fluence_mode(core::Runtime& rt, const FluenceFile& f) {
+  if (f.mode < 0 || f.mode > 3)
+    data_stop(rt, f, "MODE=" + std::to_string(f.mode) + " IS NOT 0, 1, 2 OR 3");
+}
+
+std::optional<FluenceGroups> fluence_groups(core::Runtime& rt, const FluenceFile& f) {
+  check_fluence_mode(rt, f);
+  if (f.mode == 0) return std::nullopt;
+  const size_t n = f.energies.size();
+  const double k = energy_to_mev(f.mev);
+  const bool third = f.columns == 3 && f.uncertainties.size() == n;
+
+  FluenceGroups g;
+  g.n = static_cast<int>(n);
+  g.boundaries.resize(n + 1);
+  for (size_t i = 0; i < n; ++i) g.boundaries[i] = static_cast<float>(f.energies[i] * k);
+  g.boundaries[n] = static_cast<float>(f.top * k);
+  for (size_t i = 0; i < n; ++i)
+    if (!(g.boundaries[i + 1] > g.boundaries[i]))
+      data_stop(rt, f, "ENERGIES NOT ASCENDING AT GROUP " + std::to_string(i + 1));
+  if (f.mode == 3 && n > 0 && !(g.boundaries[0] > 0.0f))
+    data_stop(rt, f, "LOWEST ENERGY NOT POSITIVE, NO LETHARGY WIDTH OF GROUP 1");
+
+  g.group.resize(n);
+  g.per_mev.resize(n);
+  if (third) {
+    g.group_unc.resize(n);
+    g.per_mev_unc.resize(n);
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const double lo = g.boundaries[i], hi = g.boundaries[i + 1];
+    const double width = hi - lo;
+    // Factor from the value as written to the group fluence.
+    double to_group;
+    if (f.mode == 1)
+      to_group = width / k;  // per unit energy of the file: per MeV is value/k
+    else if (f.mode == 2)
+      to_group = 1.0;
+    else
+      to_group = std::log(hi / lo);
+    const double grp = f.values[i] * to_group;
+    g.group[i] = static_cast<float>(grp);
+    g.per_mev[i] = static_cast<float>(grp / width);
+    if (third) {
+      const double ugrp = f.uncertainties[i] * to_group;
+      g.group_unc[i] = static_cast<float>(ugrp);
+      g.per_mev_unc[i] = static_cast<float>(ugrp / width);
+    }
+  }
+  return g;
+}
+
+FluencePoints fluence_points(const FluenceFile& f) {
+  const double k = energy_to_mev(f.mev);
+  FluencePoints p;
+  const size_t n = f.energies.size();
+  p.energies.resize(n);
+  p.per_mev.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    p.energies[i] = static_cast<float>(f.energies[i] * k);
+    p.per_mev[i] = static_cast<float>(f.values[i] / k);
+  }
+  if (f.columns == 3 && f.uncertainties.size() == n) {
+    p.per_mev_unc.resize(n);
+    for (size_t i = 0; i < n; ++i) p.per_mev_unc[i] = static_cast<float>(f.uncertainties[i] / k);
+  }
+  p.top = static_cast<float>(f.top * k);
+  return p;
+}
+
+}  // namespace vorn::spectra
