@@ -47,6 +47,12 @@ Library scaled(const Library& lib, float factor) {
   return out;
 }
 
+int non_ascending_group(std::span<const float> boundaries) {
+  for (size_t k = 1; k < boundaries.size(); ++k)
+    if (!(boundaries[k] > boundaries[k - 1])) return static_cast<int>(k);
+  return 0;
+}
+
 // ---------------------------------------------------------------- XSLIBF
 
 void write_f_count(core::Runtime& rt, int unit, int32_t n) {

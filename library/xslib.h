@@ -97,6 +97,10 @@ std::string fixed(std::string_view text, size_t len);
 float scale_value(float value, float factor);
 Library scaled(const Library& lib, float factor);
 
+// The first group K (1-based) whose boundaries do not ascend strictly,
+// boundaries[K] <= boundaries[K-1] in 0-based terms; 0 when all ascend.
+int non_ascending_group(std::span<const float> boundaries);
+
 // ===================== XSLIBF, the formatted library =====================
 
 // Item writers, one WRITE each, in the order of the layout.
