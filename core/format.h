@@ -91,5 +91,7 @@ std::string edit_e(double v, int w, int d, int e = 0, int scale = 0, char letter
 // false when the text is not a number.
 bool parse_integer_field(std::string_view field, long long& out);
 bool parse_real_field(std::string_view field, int d, int scale, double& out);
+// The same into a 32-bit real, rounded once from the decimal text.
+bool parse_real_field(std::string_view field, int d, int scale, float& out);
 
 }  // namespace vorn::core

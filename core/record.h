@@ -42,7 +42,7 @@ class Record {
 class RecordReader {
  public:
   // context: what to say in an error, e.g. "UNIT 15, FILE xs.bin, RECORD 4".
-  RecordReader(const Record& r, std::string context);
+  RecordReader(Record r, std::string context);
 
   int32_t i32();
   float f32();
@@ -53,13 +53,14 @@ class RecordReader {
   void i32s(std::span<int32_t> out);
   void skip(size_t n);
 
-  size_t remaining() const { return rec_->size() - pos_; }
-  size_t size() const { return rec_->size(); }
+  size_t remaining() const { return rec_.size() - pos_; }
+  size_t size() const { return rec_.size(); }
+  const Record& record() const { return rec_; }
   const std::string& context() const { return context_; }
 
  private:
   const std::byte* take(size_t n, const char* what);
-  const Record* rec_;
+  Record rec_;
   size_t pos_ = 0;
   std::string context_;
 };

@@ -115,16 +115,12 @@ class Runtime {
   Record read_record(int unit);
   // A reader over the next record whose errors name this unit and record.
   // IoError at the end of the file.
-  struct Reading {
-    Record record;
-    RecordReader reader;
-  };
-  std::unique_ptr<Reading> read_record_items(int unit);
+  RecordReader read_items(int unit);
 
   // ---- direct access ----
   void write_direct(int unit, int recno, const Record& r);
-  // A record never written reads as zero bytes of the record length... a
-  // record past the end of the file is an IoError.
+  // A record never written (inside the file) reads as zero bytes; a record
+  // past the end of the file is an IoError.
   Record read_direct(int unit, int recno);
 
   // ---- context for messages ----

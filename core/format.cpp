@@ -1,0 +1,688 @@
+// The layout interpreter: parsing a layout into a tree, flattening it into
+// a sequence of edit steps, and running that sequence against an output
+// list (writing) or an input list and a source of records (reading).
+#include "core/format.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+
+namespace vorn::core {
+
+// ---------------------------------------------------------------- parsing
+
+enum class Kind { Group, A, I, F, E, D, Text, X, P, Slash, Colon };
+
+struct Format::Node {
+  Kind kind = Kind::Group;
+  int repeat = 1;
+  int w = 0;       // field width (A: 0 = length of the item)
+  int d = 0;       // decimals; I: minimum digits (-1 none)
+  int e = 0;       // exponent digits of Ew.dEe (0: default)
+  int n = 0;       // X: blanks; P: scale factor
+  std::string text;
+  std::vector<Node> children;
+  bool top_group = false;
+};
+
+namespace {
+
+using Node = Format::Node;
+
+[[noreturn]] void bad_layout(std::string_view layout, size_t pos, const char* what) {
+  throw std::invalid_argument("layout \"" + std::string(layout) + "\" at column " +
+                              std::to_string(pos + 1) + ": " + what);
+}
+
+class Parser {
+ public:
+  explicit Parser(std::string_view s) : s_(s) {}
+
+  Node parse() {
+    // Drop the outer parentheses when the whole layout is one group.
+    size_t b = 0, e = s_.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s_[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s_[e - 1]))) --e;
+    if (b < e && s_[b] == '(' && matching(b) == e - 1) {
+      ++b;
+      --e;
+    }
+    pos_ = b;
+    end_ = e;
+    Node root;
+    root.kind = Kind::Group;
+    root.children = items(false);
+    for (auto& c : root.children)
+      if (c.kind == Kind::Group) c.top_group = true;
+    return root;
+  }
+
+ private:
+  size_t matching(size_t open) const {
+    int depth = 0;
+    char quote = 0;
+    for (size_t i = open; i < s_.size(); ++i) {
+      char c = s_[i];
+      if (quote) {
+        if (c == quote) quote = 0;
+        continue;
+      }
+      if (c == '"' || c == '\'') quote = c;
+      else if (c == '(') ++depth;
+      else if (c == ')' && --depth == 0) return i;
+    }
+    return std::string_view::npos;
+  }
+
+  void skip_space() {
+    while (pos_ < end_ && std::isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
+  }
+
+  bool digit() const {
+    return pos_ < end_ && std::isdigit(static_cast<unsigned char>(s_[pos_]));
+  }
+
+  int number() {
+    if (!digit()) bad_layout(s_, pos_, "number expected");
+    int v = 0;
+    while (digit()) {
+      v = v * 10 + (s_[pos_] - '0');
+      ++pos_;
+      skip_space();
+    }
+    return v;
+  }
+
+  std::vector<Node> items(bool in_group) {
+    std::vector<Node> out;
+    for (;;) {
+      skip_space();
+      if (pos_ >= end_) {
+        if (in_group) bad_layout(s_, pos_, "missing )");
+        return out;
+      }
+      char c = s_[pos_];
+      if (c == ',') {
+        ++pos_;
+        continue;
+      }
+      if (c == ')') {
+        if (!in_group) bad_layout(s_, pos_, "unbalanced )");
+        ++pos_;
+        return out;
+      }
+      if (c == '"' || c == '\'') {
+        out.push_back(quoted());
+        continue;
+      }
+      if (c == '/') {
+        ++pos_;
+        Node n;
+        n.kind = Kind::Slash;
+        out.push_back(n);
+        continue;
+      }
+      if (c == ':') {
+        ++pos_;
+        Node n;
+        n.kind = Kind::Colon;
+        out.push_back(n);
+        continue;
+      }
+      bool neg = false;
+      if (c == '-' || c == '+') {
+        neg = c == '-';
+        ++pos_;
+        skip_space();
+        if (!digit()) bad_layout(s_, pos_, "scale factor expected");
+      }
+      int count = -1;
+      if (digit()) count = number();
+      if (pos_ >= end_) bad_layout(s_, pos_, "edit descriptor expected");
+      char k = static_cast<char>(std::toupper(static_cast<unsigned char>(s_[pos_])));
+      if (neg && k != 'P') bad_layout(s_, pos_, "sign only before P");
+      if (k == 'P') {
+        ++pos_;
+        Node n;
+        n.kind = Kind::P;
+        n.n = neg ? -(count < 0 ? 0 : count) : (count < 0 ? 0 : count);
+        out.push_back(n);
+        continue;
+      }
+      if (k == 'X') {
+        ++pos_;
+        Node n;
+        n.kind = Kind::X;
+        n.n = count < 0 ? 1 : count;
+        out.push_back(n);
+        continue;
+      }
+      if (k == 'H') {
+        ++pos_;
+        if (count <= 0 || pos_ + count > end_) bad_layout(s_, pos_, "bad Hollerith text");
+        Node n;
+        n.kind = Kind::Text;
+        n.text = std::string(s_.substr(pos_, count));
+        pos_ += count;
+        out.push_back(n);
+        continue;
+      }
+      if (k == '/') {
+        ++pos_;
+        for (int i = 0; i < (count < 0 ? 1 : count); ++i) {
+          Node n;
+          n.kind = Kind::Slash;
+          out.push_back(n);
+        }
+        continue;
+      }
+      if (k == '(') {
+        ++pos_;
+        Node g;
+        g.kind = Kind::Group;
+        g.repeat = count < 0 ? 1 : count;
+        g.children = items(true);
+        out.push_back(std::move(g));
+        continue;
+      }
+      Node n;
+      n.repeat = count < 0 ? 1 : count;
+      ++pos_;
+      skip_space();
+      switch (k) {
+        case 'A':
+          n.kind = Kind::A;
+          n.w = digit() ? number() : 0;
+          break;
+        case 'I':
+          n.kind = Kind::I;
+          n.w = number();
+          n.d = -1;
+          if (pos_ < end_ && s_[pos_] == '.') {
+            ++pos_;
+            skip_space();
+            n.d = number();
+          }
+          break;
+        case 'F':
+        case 'E':
+        case 'D':
+          n.kind = k == 'F' ? Kind::F : (k == 'E' ? Kind::E : Kind::D);
+          n.w = number();
+          if (pos_ >= end_ || s_[pos_] != '.') bad_layout(s_, pos_, ". expected");
+          ++pos_;
+          skip_space();
+          n.d = number();
+          if (n.kind == Kind::E && pos_ < end_ &&
+              std::toupper(static_cast<unsigned char>(s_[pos_])) == 'E') {
+            ++pos_;
+            skip_space();
+            n.e = number();
+          }
+          break;
+        default:
+          bad_layout(s_, pos_ - 1, "unknown edit descriptor");
+      }
+      if (n.w <= 0 && n.kind != Kind::A) bad_layout(s_, pos_, "zero field width");
+      out.push_back(n);
+    }
+  }
+
+  Node quoted() {
+    char q = s_[pos_++];
+    Node n;
+    n.kind = Kind::Text;
+    for (;;) {
+      if (pos_ >= end_) bad_layout(s_, pos_, "unterminated text");
+      char c = s_[pos_++];
+      if (c == q) {
+        if (pos_ < end_ && s_[pos_] == q) {  // doubled quote stands for one
+          n.text += q;
+          ++pos_;
+          continue;
+        }
+        return n;
+      }
+      n.text += c;
+    }
+  }
+
+  std::string_view s_;
+  size_t pos_ = 0, end_ = 0;
+};
+
+// The flattened layout: repeats expanded, groups removed.  revert is the
+// index at which the layout starts again when the list outlasts it.
+struct Step {
+  Kind kind;
+  int w, d, e, n;
+  const std::string* text;
+};
+
+struct Program {
+  std::vector<Step> steps;
+  size_t revert = 0;
+  bool has_data = false;
+};
+
+void flatten(const Node& g, Program& p) {
+  for (const Node& c : g.children) {
+    if (c.kind == Kind::Group) {
+      if (c.top_group) p.revert = p.steps.size();
+      for (int r = 0; r < c.repeat; ++r) flatten(c, p);
+      continue;
+    }
+    Step s{c.kind, c.w, c.d, c.e, c.n, &c.text};
+    int reps = (c.kind == Kind::A || c.kind == Kind::I || c.kind == Kind::F ||
+                c.kind == Kind::E || c.kind == Kind::D)
+                   ? c.repeat
+                   : 1;
+    for (int r = 0; r < reps; ++r) p.steps.push_back(s);
+    if (reps > 0 && (c.kind == Kind::A || c.kind == Kind::I || c.kind == Kind::F ||
+                     c.kind == Kind::E || c.kind == Kind::D))
+      p.has_data = true;
+  }
+}
+
+bool is_data(Kind k) {
+  return k == Kind::A || k == Kind::I || k == Kind::F || k == Kind::E || k == Kind::D;
+}
+
+std::string stars(int w) { return std::string(static_cast<size_t>(w > 0 ? w : 0), '*'); }
+
+std::string right(const std::string& s, int w) {
+  if (static_cast<int>(s.size()) > w) return stars(w);
+  return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
+}
+
+std::string non_finite(double v, int w) {
+  if (std::isnan(v)) return right("NaN", w);
+  std::string s = v < 0 ? "-Infinity" : "Infinity";
+  if (static_cast<int>(s.size()) > w) s = v < 0 ? "-Inf" : "Inf";
+  return right(s, w);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ field edits
+
+std::string edit_integer(long long v, int w, int m) {
+  unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v)
+                                 : static_cast<unsigned long long>(v);
+  std::string digits = (m == 0 && v == 0) ? std::string() : std::to_string(mag);
+  if (m > 0 && static_cast<int>(digits.size()) < m)
+    digits = std::string(static_cast<size_t>(m) - digits.size(), '0') + digits;
+  if (v < 0) digits = "-" + digits;
+  return right(digits, w);
+}
+
+std::string edit_f(double v, int w, int d, int scale) {
+  if (!std::isfinite(v)) return non_finite(v, w);
+  bool neg = std::signbit(v);
+  long double x = std::fabs(static_cast<long double>(v));
+  if (scale != 0) x *= std::pow(10.0L, scale);
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%.*Lf", d, x);
+  std::string s = buf;
+  if (d == 0) s += ".";
+  std::string sign = neg ? "-" : "";
+  std::string out = sign + s;
+  if (static_cast<int>(out.size()) > w && s.size() >= 2 && s[0] == '0' && s[1] == '.')
+    out = sign + s.substr(1);  // the leading zero is optional
+  return right(out, w);
+}
+
+std::string edit_e(double v, int w, int d, int e, int scale, char letter) {
+  if (!std::isfinite(v)) return non_finite(v, w);
+  int k = scale;
+  int nsig = k <= 0 ? d + k : d + 1;
+  if (nsig <= 0 || (k > 0 && k >= d + 2)) return stars(w);
+  bool neg = std::signbit(v);
+  double x = std::fabs(v);
+  std::string digits;
+  int exp10 = 0;  // x = D1.D2D3... * 10**exp10
+  if (x == 0.0) {
+    digits.assign(static_cast<size_t>(nsig), '0');
+  } else {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, "%.*e", nsig - 1, x);
+    std::string t = buf;
+    size_t epos = t.find('e');
+    exp10 = std::atoi(t.c_str() + epos + 1);
+    for (size_t i = 0; i < epos; ++i)
+      if (std::isdigit(static_cast<unsigned char>(t[i]))) digits += t[i];
+  }
+  int shown;  // the exponent as written
+  std::string mant;
+  if (k <= 0) {
+    shown = x == 0.0 ? 0 : exp10 + 1 - k;
+    mant = "0." + std::string(static_cast<size_t>(-k), '0') + digits;
+  } else {
+    shown = x == 0.0 ? 0 : exp10 - k + 1;
+    mant = digits.substr(0, static_cast<size_t>(k)) + "." + digits.substr(static_cast<size_t>(k));
+  }
+  int ae = shown < 0 ? -shown : shown;
+  std::string ex;
+  char sgn = shown < 0 ? '-' : '+';
+  if (e == 0) {
+    if (ae <= 99) {
+      char b[8];
+      std::snprintf(b, sizeof b, "%c%c%02d", letter, sgn, ae);
+      ex = b;
+    } else if (ae <= 999) {
+      char b[8];
+      std::snprintf(b, sizeof b, "%c%03d", sgn, ae);
+      ex = b;
+    } else {
+      return stars(w);
+    }
+  } else {
+    std::string ed = std::to_string(ae);
+    if (static_cast<int>(ed.size()) > e) return stars(w);
+    ex = std::string(1, letter) + sgn + std::string(static_cast<size_t>(e) - ed.size(), '0') + ed;
+  }
+  std::string sign = neg ? "-" : "";
+  std::string out = sign + mant + ex;
+  if (static_cast<int>(out.size()) > w && k <= 0) out = sign + mant.substr(1) + ex;
+  return right(out, w);
+}
+
+// ------------------------------------------------------------ field reads
+
+namespace {
+
+// A numeric field with its blanks removed, checked, and rewritten as a
+// decimal text that strtod/strtof read exactly ("-1234e-3").
+bool normal_real(std::string_view field, int d, int scale, std::string& out) {
+  std::string s;
+  for (char c : field)
+    if (c != ' ' && c != '\t') s += c;
+  if (s.empty()) {
+    out = "0";
+    return true;
+  }
+  size_t i = 0;
+  std::string sign;
+  if (s[i] == '+' || s[i] == '-') {
+    if (s[i] == '-') sign = "-";
+    ++i;
+  }
+  std::string intd, frac;
+  bool point = false;
+  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) intd += s[i++];
+  if (i < s.size() && s[i] == '.') {
+    point = true;
+    ++i;
+    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) frac += s[i++];
+  }
+  if (intd.empty() && frac.empty()) return false;
+  bool has_exp = false;
+  long exp = 0;
+  if (i < s.size()) {
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
+    if (c == 'E' || c == 'D' || c == 'Q') {
+      ++i;
+    } else if (c != '+' && c != '-') {
+      return false;
+    }
+    long esign = 1;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+      if (s[i] == '-') esign = -1;
+      ++i;
+    }
+    if (i >= s.size()) return false;
+    while (i < s.size()) {
+      if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+      exp = exp * 10 + (s[i] - '0');
+      if (exp > 100000) return false;
+      ++i;
+    }
+    exp *= esign;
+    has_exp = true;
+  }
+  long shift = exp;
+  if (!point) shift -= d;  // implied decimals
+  if (!has_exp) shift -= scale;
+  out = sign + (intd.empty() ? "0" : intd) + "." + frac + "e" + std::to_string(shift);
+  return true;
+}
+
+}  // namespace
+
+bool parse_integer_field(std::string_view field, long long& out) {
+  std::string s;
+  for (char c : field)
+    if (c != ' ' && c != '\t') s += c;
+  if (s.empty()) {
+    out = 0;
+    return true;
+  }
+  size_t i = 0;
+  bool neg = false;
+  if (s[0] == '+' || s[0] == '-') {
+    neg = s[0] == '-';
+    i = 1;
+  }
+  if (i >= s.size()) return false;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+    v = v * 10 + (s[i] - '0');
+    if (v > 2147483648LL) return false;
+  }
+  v = neg ? -v : v;
+  if (v > 2147483647LL || v < -2147483648LL) return false;
+  out = v;
+  return true;
+}
+
+bool parse_real_field(std::string_view field, int d, int scale, double& out) {
+  std::string t;
+  if (!normal_real(field, d, scale, t)) return false;
+  out = std::strtod(t.c_str(), nullptr);
+  return true;
+}
+
+bool parse_real_field(std::string_view field, int d, int scale, float& out) {
+  std::string t;
+  if (!normal_real(field, d, scale, t)) return false;
+  out = std::strtof(t.c_str(), nullptr);
+  return true;
+}
+
+namespace {
+
+std::string assign_text(const std::string& field, int len) {
+  // A field of w characters into a variable of len characters.
+  int w = static_cast<int>(field.size());
+  if (w >= len) return field.substr(static_cast<size_t>(w - len));
+  return field + std::string(static_cast<size_t>(len - w), ' ');
+}
+
+Program make_program(const Node& root) {
+  Program p;
+  flatten(root, p);
+  return p;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ Format
+
+Format::Format(std::string_view layout) : root_(std::make_unique<Node>(Parser(layout).parse())) {}
+Format::~Format() = default;
+Format::Format(Format&&) noexcept = default;
+Format& Format::operator=(Format&&) noexcept = default;
+
+const Format& Format::get(std::string_view layout) {
+  static std::mutex mu;
+  static std::map<std::string, std::unique_ptr<Format>, std::less<>> cache;
+  std::lock_guard<std::mutex> lock(mu);
+  auto it = cache.find(layout);
+  if (it != cache.end()) return *it->second;
+  auto f = std::make_unique<Format>(layout);
+  const Format& ref = *f;
+  cache.emplace(std::string(layout), std::move(f));
+  return ref;
+}
+
+std::vector<std::string> Format::write(const Values& list) const {
+  Program prog = make_program(*root_);
+  const auto& items = list.items();
+  std::vector<std::string> records;
+  std::string rec;
+  int scale = 0;
+  size_t li = 0, pos = 0;
+  if (!items.empty() && !prog.has_data)
+    throw std::invalid_argument("layout without data fields given a list");
+  for (;;) {
+    if (pos >= prog.steps.size()) {
+      if (li >= items.size()) break;
+      records.push_back(rec);
+      rec.clear();
+      pos = prog.revert;
+      continue;
+    }
+    const Step& s = prog.steps[pos];
+    if (is_data(s.kind)) {
+      if (li >= items.size()) break;
+      const Value& v = items[li++];
+      switch (s.kind) {
+        case Kind::A: {
+          if (v.kind != Value::Kind::Text) throw std::invalid_argument("A field given a number");
+          if (s.w == 0) rec += v.s;
+          else if (static_cast<int>(v.s.size()) >= s.w) rec += v.s.substr(0, static_cast<size_t>(s.w));
+          else rec += std::string(static_cast<size_t>(s.w) - v.s.size(), ' ') + v.s;
+          break;
+        }
+        case Kind::I:
+          if (v.kind != Value::Kind::Int) throw std::invalid_argument("I field given a non-integer");
+          rec += edit_integer(v.i, s.w, s.d);
+          break;
+        case Kind::F:
+          if (v.kind == Value::Kind::Text || v.kind == Value::Kind::Int)
+            throw std::invalid_argument("F field given a non-real");
+          rec += edit_f(v.d, s.w, s.d, scale);
+          break;
+        case Kind::E:
+        case Kind::D:
+          if (v.kind == Value::Kind::Text || v.kind == Value::Kind::Int)
+            throw std::invalid_argument("E field given a non-real");
+          rec += edit_e(v.d, s.w, s.d, s.e, scale, s.kind == Kind::E ? 'E' : 'D');
+          break;
+        default:
+          break;
+      }
+    } else if (s.kind == Kind::Text) {
+      rec += *s.text;
+    } else if (s.kind == Kind::X) {
+      rec += std::string(static_cast<size_t>(s.n), ' ');
+    } else if (s.kind == Kind::P) {
+      scale = s.n;
+    } else if (s.kind == Kind::Slash) {
+      records.push_back(rec);
+      rec.clear();
+    } else if (s.kind == Kind::Colon) {
+      if (li >= items.size()) break;
+    }
+    ++pos;
+  }
+  records.push_back(rec);
+  return records;
+}
+
+ReadResult Format::read(const LineSource& next_line, const InRefs& list) const {
+  Program prog = make_program(*root_);
+  const auto& refs = list.refs();
+  ReadResult res;
+  auto first = next_line();
+  if (!first) return {ReadStatus::End, "end of file"};
+  std::string rec = *first;
+  size_t col = 0;
+  int scale = 0;
+  size_t li = 0, pos = 0;
+  if (!refs.empty() && !prog.has_data)
+    throw std::invalid_argument("layout without data fields given a list");
+  auto field = [&](int w) {
+    std::string f;
+    for (int i = 0; i < w; ++i) {
+      size_t c = col + static_cast<size_t>(i);
+      f += c < rec.size() ? rec[c] : ' ';
+    }
+    col += static_cast<size_t>(w);
+    return f;
+  };
+  while (li < refs.size()) {
+    if (pos >= prog.steps.size()) {
+      auto nl = next_line();
+      if (!nl) return {ReadStatus::End, "end of file"};
+      rec = *nl;
+      col = 0;
+      pos = prog.revert;
+      continue;
+    }
+    const Step& s = prog.steps[pos++];
+    if (is_data(s.kind)) {
+      const InRef& r = refs[li++];
+      if (s.kind == Kind::A) {
+        const Text* t = std::get_if<Text>(&r);
+        if (!t) throw std::invalid_argument("A field read into a number");
+        std::string f = field(s.w == 0 ? t->len : s.w);
+        *t->s = assign_text(f, t->len);
+        continue;
+      }
+      std::string f = field(s.w);
+      bool ok = true;
+      if (s.kind == Kind::I) {
+        long long v = 0;
+        ok = parse_integer_field(f, v);
+        if (ok) {
+          if (auto p = std::get_if<int32_t*>(&r)) **p = static_cast<int32_t>(v);
+          else throw std::invalid_argument("I field read into a non-integer");
+        }
+      } else {
+        int d = s.d;
+        if (auto p = std::get_if<float*>(&r)) ok = parse_real_field(f, d, scale, **p);
+        else if (auto q = std::get_if<double*>(&r)) ok = parse_real_field(f, d, scale, **q);
+        else throw std::invalid_argument("real field read into a non-real");
+      }
+      if (!ok) {
+        const char* k = s.kind == Kind::I ? "I" : (s.kind == Kind::F ? "F" : "E");
+        return {ReadStatus::Bad, std::string("field ") + k + std::to_string(s.w) + " '" + f +
+                                     "' is not a number"};
+      }
+    } else if (s.kind == Kind::Text) {
+      col += s.text->size();
+    } else if (s.kind == Kind::X) {
+      col += static_cast<size_t>(s.n);
+    } else if (s.kind == Kind::P) {
+      scale = s.n;
+    } else if (s.kind == Kind::Slash) {
+      auto nl = next_line();
+      if (!nl) return {ReadStatus::End, "end of file"};
+      rec = *nl;
+      col = 0;
+    }
+  }
+  return res;
+}
+
+std::vector<std::string> format_lines(std::string_view layout, const Values& list) {
+  return Format::get(layout).write(list);
+}
+
+std::string format_line(std::string_view layout, const Values& list) {
+  auto lines = format_lines(layout, list);
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) out += '\n';
+    out += lines[i];
+  }
+  return out;
+}
+
+}  // namespace vorn::core

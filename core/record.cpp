@@ -1,0 +1,98 @@
+#include "core/record.h"
+
+#include <cstring>
+
+#include "core/errors.h"
+
+namespace vorn::core {
+
+namespace {
+template <class T>
+void put(std::vector<std::byte>& b, T v) {
+  std::byte tmp[sizeof(T)];
+  std::memcpy(tmp, &v, sizeof(T));  // the machine is little-endian, as the files are
+  b.insert(b.end(), tmp, tmp + sizeof(T));
+}
+}  // namespace
+
+Record& Record::i32(int32_t v) {
+  put(bytes_, v);
+  return *this;
+}
+Record& Record::f32(float v) {
+  put(bytes_, v);
+  return *this;
+}
+Record& Record::f64(double v) {
+  put(bytes_, v);
+  return *this;
+}
+Record& Record::text(std::string_view s, size_t len) {
+  for (size_t i = 0; i < len; ++i)
+    bytes_.push_back(static_cast<std::byte>(i < s.size() ? s[i] : ' '));
+  return *this;
+}
+Record& Record::f32s(std::span<const float> a) {
+  for (float v : a) put(bytes_, v);
+  return *this;
+}
+Record& Record::f64s(std::span<const double> a) {
+  for (double v : a) put(bytes_, v);
+  return *this;
+}
+Record& Record::i32s(std::span<const int32_t> a) {
+  for (int32_t v : a) put(bytes_, v);
+  return *this;
+}
+Record& Record::raw(std::span<const std::byte> b) {
+  bytes_.insert(bytes_.end(), b.begin(), b.end());
+  return *this;
+}
+
+RecordReader::RecordReader(Record r, std::string context)
+    : rec_(std::move(r)), context_(std::move(context)) {}
+
+const std::byte* RecordReader::take(size_t n, const char* what) {
+  if (n > remaining())
+    throw IoError(context_ + ": record of " + std::to_string(rec_.size()) +
+                  " bytes holds no further " + what + " (wanted " + std::to_string(n) +
+                  " bytes at offset " + std::to_string(pos_) + ")");
+  const std::byte* p = rec_.bytes().data() + pos_;
+  pos_ += n;
+  return p;
+}
+
+int32_t RecordReader::i32() {
+  int32_t v;
+  std::memcpy(&v, take(4, "integer"), 4);
+  return v;
+}
+float RecordReader::f32() {
+  float v;
+  std::memcpy(&v, take(4, "real"), 4);
+  return v;
+}
+double RecordReader::f64() {
+  double v;
+  std::memcpy(&v, take(8, "double-precision real"), 8);
+  return v;
+}
+std::string RecordReader::text(size_t len) {
+  const std::byte* p = take(len, "text");
+  return std::string(reinterpret_cast<const char*>(p), len);
+}
+void RecordReader::f32s(std::span<float> out) {
+  const std::byte* p = take(4 * out.size(), "reals");
+  if (!out.empty()) std::memcpy(out.data(), p, 4 * out.size());
+}
+void RecordReader::f64s(std::span<double> out) {
+  const std::byte* p = take(8 * out.size(), "double-precision reals");
+  if (!out.empty()) std::memcpy(out.data(), p, 8 * out.size());
+}
+void RecordReader::i32s(std::span<int32_t> out) {
+  const std::byte* p = take(4 * out.size(), "integers");
+  if (!out.empty()) std::memcpy(out.data(), p, 4 * out.size());
+}
+void RecordReader::skip(size_t n) { take(n, "bytes"); }
+
+}  // namespace vorn::core

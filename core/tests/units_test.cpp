@@ -1,0 +1,159 @@
+// The unit table: opening rules, sequential and direct files, framing.
+#include "core/units.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/errors.h"
+#include "core/program.h"
+#include "core/testkit/testkit.h"
+
+using namespace vorn::core;
+namespace tk = vorn::testkit;
+namespace fs = std::filesystem;
+
+namespace {
+
+class InDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override { fs::current_path(old_); }
+  tk::ScratchDir dir_;
+  fs::path old_;
+};
+
+TEST_F(InDir, OpeningStatuses) {
+  Runtime rt;
+  EXPECT_THROW(rt.open(10, "missing.txt", Status::Old), IoError);
+  tk::write_file("exists.txt", "keep\n");
+  try {
+    rt.open(15, "exists.txt   ", Status::New);
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_EQ(std::string(e.what()), "UNIT 15, FILE exists.txt: file exists already (opened as a new file)");
+  }
+  EXPECT_EQ(tk::read_file("exists.txt"), "keep\n");
+  // no status: an existing file is written from its start
+  rt.open(16, "exists.txt", Status::Unknown);
+  rt.write_line(16, "new");
+  rt.close(16);
+  EXPECT_EQ(tk::read_file("exists.txt"), "new\n");
+  EXPECT_TRUE(is_console_name("con  "));
+  EXPECT_TRUE(is_console_name("CON"));
+  EXPECT_FALSE(is_console_name("CONX"));
+}
+
+TEST_F(InDir, FormattedReadWriteRewindBackspace) {
+  Runtime rt;
+  rt.open(8, "f.txt", Status::New);
+  rt.write(8, "I5", {3});
+  rt.write(8, "1P,8E10.3", {1.f, 2.f});
+  rt.rewind(8);
+  int32_t n = 0;
+  rt.read(8, "I5", {&n});
+  EXPECT_EQ(n, 3);
+  float a = 0, b = 0;
+  rt.read_free(8, {&a, &b});
+  EXPECT_EQ(b, 2.f);
+  rt.backspace(8);
+  rt.read(8, "E10.3", {&a});
+  EXPECT_EQ(a, 1.f);
+  EXPECT_THROW(rt.read(8, "E10.3", {&a}), IoError);  // end of file
+  // writing after a rewind ends the file there
+  rt.rewind(8);
+  rt.write_line(8, "only");
+  rt.close(8);
+  EXPECT_EQ(tk::read_file("f.txt"), "only\n");
+}
+
+TEST_F(InDir, UnformattedFramingBackspaceAndEndfile) {
+  Runtime rt;
+  rt.open(17, "b.bin", Status::New, Form::Unformatted);
+  rt.write_record(17, Record().i32(641));
+  rt.write_record(17, Record().text("FE", 2));
+  std::vector<float> v{1.f, 2.f, 3.f};
+  rt.write_record(17, Record().f32s(v).f64(2.5));
+  rt.endfile(17);
+  rt.close(17);
+  auto recs = tk::read_fortran_records("b.bin");
+  ASSERT_EQ(recs.size(), 3u);
+  EXPECT_EQ(tk::get_i32(recs[0], 0), 641);
+  EXPECT_EQ(recs[1].size(), 2u);
+  EXPECT_EQ(tk::get_f64(recs[2], 12), 2.5);
+  EXPECT_EQ(fs::file_size("b.bin"), 4 + 8 + 2 + 8 + 20 + 8u);  // nothing for the end mark
+
+  rt.open(17, "b.bin", Status::Old, Form::Unformatted);
+  EXPECT_EQ(rt.read_items(17).i32(), 641);
+  auto r2 = rt.read_items(17);
+  EXPECT_THROW(r2.i32(), IoError);  // a 2-byte record holds no integer
+  rt.backspace(17);
+  EXPECT_EQ(rt.read_items(17).text(2), "FE");
+  auto r3 = rt.read_items(17);
+  EXPECT_EQ(r3.f32(), 1.f);  // partial read of a record
+  EXPECT_FALSE(rt.try_read_record(17).has_value());
+  rt.rewind(17);
+  rt.read_record(17);
+  rt.write_record(17, Record().i32(1));  // rewritten: the file ends here
+  rt.close(17);
+  EXPECT_EQ(tk::read_fortran_records("b.bin").size(), 2u);
+
+  tk::write_file("bad.bin", std::string("\x05\0\0\0abc", 7));
+  rt.open(18, "bad.bin", Status::Old, Form::Unformatted);
+  EXPECT_THROW(rt.read_record(18), IoError);
+}
+
+TEST_F(InDir, DirectAccessAndScratch) {
+  Runtime rt;
+  rt.open(30, "d.bin", OpenSpec{Status::New, Form::Unformatted, Access::Direct, 8});
+  rt.write_direct(30, 2, Record().i32(7));
+  EXPECT_THROW(rt.write_direct(30, 1, Record().f64(1).i32(1)), IoError);
+  rt.close(30);
+  EXPECT_EQ(fs::file_size("d.bin"), 16u);
+  rt.open(30, "d.bin", OpenSpec{Status::Old, Form::Unformatted, Access::Direct, 8});
+  EXPECT_EQ(RecordReader(rt.read_direct(30, 2), "").i32(), 7);
+  EXPECT_EQ(RecordReader(rt.read_direct(30, 1), "").i32(), 0);
+  EXPECT_THROW(rt.read_direct(30, 3), IoError);
+
+  rt.open(35, "", Status::Scratch, Form::Unformatted);
+  rt.write_record(35, Record().i32(9));
+  rt.rewind(35);
+  EXPECT_EQ(rt.read_items(35).i32(), 9);
+  rt.close_all(false);
+  EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(InDir, FailedRunRemovesItsEmptyOutputsOnly) {
+  int code = run_program("TEST", [](Runtime& rt) {
+    rt.open(6, "listing.lst", Status::Unknown);
+    rt.write_line(6, " BANNER");
+    rt.open(15, "empty.out", Status::New);
+    rt.open(16, "full.out", Status::New);
+    rt.write_line(16, "data");
+    rt.open(20, "missing.in", Status::Old);
+  });
+  EXPECT_EQ(code, 2);
+  EXPECT_FALSE(fs::exists("empty.out"));
+  EXPECT_EQ(tk::read_file("full.out"), "data\n");
+  EXPECT_EQ(tk::read_file("listing.lst"), " BANNER\n");
+  EXPECT_EQ(run_program("TEST", [](Runtime&) { throw DataStop(1); }), 1);
+}
+
+TEST_F(InDir, TextAnswers) {
+  tk::write_file("answers", "out.flu   \nname-that-is-much-too-long-for-it\n");
+  Runtime rt;
+  rt.open(5, "answers", Status::Old);
+  EXPECT_EQ(rt.read_text(5, 20), "out.flu");
+  EXPECT_THROW(rt.read_text(5, 20), IoError);
+  try {
+    rt.read_text(5, 20);
+    FAIL();
+  } catch (const IoError& e) {
+    EXPECT_NE(std::string(e.what()).find("UNIT 5"), std::string::npos);
+  }
+}
+
+}  // namespace
