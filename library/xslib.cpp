@@ -25,6 +25,21 @@ std::string where(core::Runtime& rt, int unit, const char* kind) {
   return std::string(kind) + " " + std::to_string(rt.record_number(unit));
 }
 
+// A count with no upper limit in the layout (covers, reactions): only a
+// negative one is refused.
+constexpr int32_t kNoLimit = -1;
+
+void check(core::Runtime& rt, int unit, const std::string& what, int32_t n, int32_t min,
+           int32_t max) {
+  if (max == kNoLimit) {
+    if (n < min)
+      throw core::IoError(unit, rt.file_name(unit),
+                          what + " = " + std::to_string(n) + " is negative");
+    return;
+  }
+  core::check_count(unit, rt.file_name(unit), what, n, min, max);
+}
+
 }  // namespace
 
 std::string fixed(std::string_view text, size_t len) {
@@ -102,8 +117,7 @@ int32_t read_f_count(core::Runtime& rt, int unit, const std::string& what, int32
                      int32_t max) {
   int32_t n = 0;
   rt.read(unit, kCountLayout, {&n});
-  core::check_count(unit, rt.file_name(unit), what + " (" + where(rt, unit, "LINE") + ")", n,
-                    min, max);
+  check(rt, unit, what + " (" + where(rt, unit, "LINE") + ")", n, min, max);
   return n;
 }
 
@@ -141,11 +155,11 @@ int32_t read_f_mpl1(core::Runtime& rt, int unit) {
 }
 
 int32_t read_f_nc(core::Runtime& rt, int unit) {
-  return read_f_count(rt, unit, "NUMBER OF COVERS NC", 0, INT32_MAX);
+  return read_f_count(rt, unit, "NUMBER OF COVERS NC", 0, kNoLimit);
 }
 
 int32_t read_f_nl(core::Runtime& rt, int unit) {
-  return read_f_count(rt, unit, "NUMBER OF REACTIONS NL", 0, INT32_MAX);
+  return read_f_count(rt, unit, "NUMBER OF REACTIONS NL", 0, kNoLimit);
 }
 
 Library read_xslibf(core::Runtime& rt, int unit) {
@@ -219,10 +233,9 @@ void write_xslibb(core::Runtime& rt, int unit, const Library& lib, int code_byte
 
 int32_t read_b_count(core::Runtime& rt, int unit, const std::string& what, int32_t min,
                      int32_t max) {
-  auto rd = rt.read_record_items(unit);
-  const int32_t n = rd->reader.i32();
-  core::check_count(unit, rt.file_name(unit), what + " (" + where(rt, unit, "RECORD") + ")",
-                    n, min, max);
+  auto rd = rt.read_items(unit);
+  const int32_t n = rd.i32();
+  check(rt, unit, what + " (" + where(rt, unit, "RECORD") + ")", n, min, max);
   return n;
 }
 
@@ -231,41 +244,41 @@ int32_t read_b_mpl1(core::Runtime& rt, int unit) {
 }
 
 int32_t read_b_nc(core::Runtime& rt, int unit) {
-  return read_b_count(rt, unit, "NUMBER OF COVERS NC", 0, INT32_MAX);
+  return read_b_count(rt, unit, "NUMBER OF COVERS NC", 0, kNoLimit);
 }
 
 int32_t read_b_nl(core::Runtime& rt, int unit) {
-  return read_b_count(rt, unit, "NUMBER OF REACTIONS NL", 0, INT32_MAX);
+  return read_b_count(rt, unit, "NUMBER OF REACTIONS NL", 0, kNoLimit);
 }
 
 std::vector<float> read_b_values(core::Runtime& rt, int unit, int n) {
-  auto rd = rt.read_record_items(unit);
+  auto rd = rt.read_items(unit);
   std::vector<float> v(static_cast<size_t>(n), 0.0f);
-  rd->reader.f32s(v);
+  rd.f32s(v);
   return v;
 }
 
 std::string read_b_cover_code(core::Runtime& rt, int unit) {
   // 2 bytes from the library builder, 4 (code and two blanks) from the
   // converter: the code is the first two characters either way.
-  auto rd = rt.read_record_items(unit);
-  return rd->reader.text(kCoverCodeLen);
+  auto rd = rt.read_items(unit);
+  return rd.text(kCoverCodeLen);
 }
 
 void read_b_names(core::Runtime& rt, int unit, std::string& short_name,
                   std::string& long_name) {
-  auto rd = rt.read_record_items(unit);
-  short_name = rd->reader.text(kShortNameLen);
-  long_name = rd->reader.text(kLongNameLen);
+  auto rd = rt.read_items(unit);
+  short_name = rd.text(kShortNameLen);
+  long_name = rd.text(kLongNameLen);
 }
 
 void read_b_reaction_header(core::Runtime& rt, int unit, float& lam, std::string& unit_text,
                             int32_t& mat, int32_t& mt) {
-  auto rd = rt.read_record_items(unit);
-  lam = rd->reader.f32();
-  unit_text = rd->reader.text(kUnitTextLen);
-  mat = rd->reader.i32();
-  mt = rd->reader.i32();
+  auto rd = rt.read_items(unit);
+  lam = rd.f32();
+  unit_text = rd.text(kUnitTextLen);
+  mat = rd.i32();
+  mt = rd.i32();
 }
 
 Reaction read_b_reaction(core::Runtime& rt, int unit, int m) {
