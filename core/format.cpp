@@ -535,6 +535,18 @@ std::vector<std::string> Format::write(const Values& list) const {
   const auto& items = list.items();
   std::vector<std::string> records;
   std::string rec;
+  // Blanks of X fields are written only when something follows them in the
+  // record: a record does not end in the blanks of a trailing X.
+  size_t pending = 0;
+  auto flush_x = [&] {
+    rec.append(pending, ' ');
+    pending = 0;
+  };
+  auto end_record = [&] {
+    records.push_back(rec);
+    rec.clear();
+    pending = 0;
+  };
   int scale = 0;
   size_t li = 0, pos = 0;
   if (!items.empty() && !prog.has_data)
@@ -542,14 +554,14 @@ std::vector<std::string> Format::write(const Values& list) const {
   for (;;) {
     if (pos >= prog.steps.size()) {
       if (li >= items.size()) break;
-      records.push_back(rec);
-      rec.clear();
+      end_record();
       pos = prog.revert;
       continue;
     }
     const Step& s = prog.steps[pos];
     if (is_data(s.kind)) {
       if (li >= items.size()) break;
+      flush_x();
       const Value& v = items[li++];
       switch (s.kind) {
         case Kind::A: {
@@ -578,20 +590,20 @@ std::vector<std::string> Format::write(const Values& list) const {
           break;
       }
     } else if (s.kind == Kind::Text) {
+      flush_x();
       rec += *s.text;
     } else if (s.kind == Kind::X) {
-      rec += std::string(static_cast<size_t>(s.n), ' ');
+      pending += static_cast<size_t>(s.n);
     } else if (s.kind == Kind::P) {
       scale = s.n;
     } else if (s.kind == Kind::Slash) {
-      records.push_back(rec);
-      rec.clear();
+      end_record();
     } else if (s.kind == Kind::Colon) {
       if (li >= items.size()) break;
     }
     ++pos;
   }
-  records.push_back(rec);
+  end_record();
   return records;
 }
 

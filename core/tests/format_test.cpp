@@ -97,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{R"(" A"/" B"/)", {}, {" A", " B", ""}},
         WriteCase{R"(I2,:," after")", {7}, {" 7"}},
         WriteCase{"'it''s',2X,I1", {3}, {"it's  3"}},
-        WriteCase{"1H*,I2", {5}, {"* 5"}}));
+        WriteCase{"1H*,I2", {5}, {"* 5"}},
+        // blanks of a trailing X are not written; scale factors hold after reversion
+        WriteCase{"A,I3,5X,A", {"[", 1, "]"}, {"[  1     ]"}},
+        WriteCase{"I3,5X", {1}, {"  1"}},
+        WriteCase{"A,1P,2(E10.3),F8.3",
+                  {"[", 1.5f, 2.5f, 1.5f, 2.0f, 3.0f},
+                  {"[ 1.500E+00 2.500E+00  15.000", " 2.000E+00 3.000E+00"}}));
 
 // ---------------------------------------------------------------- reading
 
