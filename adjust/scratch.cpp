@@ -12,11 +12,11 @@ void write_block_header(core::Runtime& rt, const XsBlockHeader& h) {
 }
 
 XsBlockHeader read_block_header(core::Runtime& rt) {
-  auto rd = rt.read_record_items(UNIT_XSBLOCKS);
+  core::RecordReader rd = rt.read_items(UNIT_XSBLOCKS);
   XsBlockHeader h;
-  h.NRO = rd->reader.i32();
-  h.K0 = rd->reader.i32();
-  h.ILG = rd->reader.i32();
+  h.NRO = rd.i32();
+  h.K0 = rd.i32();
+  h.ILG = rd.i32();
   return h;
 }
 
@@ -27,8 +27,8 @@ void write_rows_head(core::Runtime& rt, int32_t kg) {
 }
 
 int32_t read_rows_head(core::Runtime& rt) {
-  auto rd = rt.read_record_items(UNIT_FLUROWS);
-  return rd->reader.i32();
+  core::RecordReader rd = rt.read_items(UNIT_FLUROWS);
+  return rd.i32();
 }
 
 void write_row(core::Runtime& rt, int unit, std::span<const double> row) {
@@ -38,8 +38,8 @@ void write_row(core::Runtime& rt, int unit, std::span<const double> row) {
 }
 
 void read_row(core::Runtime& rt, int unit, std::span<double> row) {
-  auto rd = rt.read_record_items(unit);
-  rd->reader.f64s(row);
+  core::RecordReader rd = rt.read_items(unit);
+  rd.f64s(row);
 }
 
 }  // namespace vorn::adjust
