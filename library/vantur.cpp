@@ -1,0 +1,380 @@
+// VANTUR: the library builder.  See vantur.h.
+//
+// Units of the run:
+//    5  the console "CON"              6  the listing
+//   15  the ENDF-6 tape (old)         16  the formatted library (new)
+//   17  the binary library (new)      19  the reaction-name file (old)
+//   38  the fluence file (old)        29  PLOTOB, through WRPLOT
+//
+// The reaction-name file:
+//   line 1        headline, 80 characters
+//   line 2        NR, free form
+//   NR lines      A8,21X,I6,1X,I4,12X,A16: short name (1-8), MAT (30-35),
+//                 MT (37-40), long name (53-68)
+//   next          NC, free form
+//   NC lines      A2,1X,I4,1X,I3: cover code (1-2), MAT (4-7), MT (9-11)
+#include "library/vantur.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/format.h"
+#include "library/endf_tape.h"
+#include "library/pseudo.h"
+#include "library/xs_search.h"
+#include "library/xslib.h"
+#include "spectra/flufil.h"
+#include "spectra/plotob.h"
+#include "spectra/zunt.h"
+
+namespace vorn::library {
+
+namespace {
+
+using core::Runtime;
+using core::Status;
+using core::Values;
+
+constexpr int kConsole = 5;
+constexpr int kListing = 6;
+constexpr int kTapeUnit = 15;
+constexpr int kFormattedUnit = 16;
+constexpr int kBinaryUnit = 17;
+constexpr int kNamesUnit = 19;
+constexpr int kFluenceUnit = 38;
+
+constexpr int kNameWidth = 20;       // file names typed at the console
+constexpr int kMaxCovers = 10;       // cover table
+constexpr int kMaxTapeReactions = 57;  // reaction table (70) less the pseudo-reactions
+constexpr int kMpl1 = spectra::kVornBoundaries;  // 641
+constexpr int kM = spectra::kVornGroups;         // 640
+constexpr float kPlotThreshold = 1.0E-10f;       // first plotted group: value above this
+
+struct CoverItem {
+  std::string code;  // 2 characters
+  int32_t mat = 0;
+  int32_t mt = 0;
+  std::vector<float> values;
+};
+
+struct ReactionItem {
+  std::string short_name;  // 8 characters
+  std::string long_name;   // 16 characters
+  int32_t mat = 0;
+  int32_t mt = 0;
+  std::vector<float> values;
+};
+
+// The 80-character headline as the 20 words of a 20A4 list.
+Values words(const std::string& headline) {
+  std::string h = fixed(headline, 80);
+  Values v;
+  for (int i = 0; i < 20; ++i) v.add(h.substr(static_cast<size_t>(4 * i), 4));
+  return v;
+}
+
+// A file name read from the console (20 characters).
+std::string ask_name(Runtime& rt) { return rt.read_text(kConsole, kNameWidth); }
+
+// Stop after a message about the data, on the listing and the console.
+[[noreturn]] void data_stop(Runtime& rt, const std::string& line) {
+  rt.write_line(kListing, line);
+  rt.write_line(core::STAR, line);
+  throw core::DataStop(core::EXIT_DATA);
+}
+
+// ---------------------------------------------------------------- fluence
+
+struct Fluence {
+  std::vector<float> phi;  // per MeV on the 640 groups, normalised
+};
+
+Fluence read_fluence(Runtime& rt, const std::string& name, std::span<const float> el) {
+  spectra::FluenceFile f;
+  spectra::FluenceReadOptions opt;
+  opt.min_groups = 0;
+  opt.max_groups = kM;
+
+  spectra::read_fluence_headline(rt, kFluenceUnit, f);
+  rt.write(kListing, R"(" "/" HEADLINE FLUENCE FILE 38:"/" ",20A4/)", words(f.headline));
+
+  spectra::read_fluence_modes(rt, kFluenceUnit, f);
+  if (f.mode == 0) {
+    rt.write(kListing, R"(" NO GROUP VALUES ON FILE 38, MODE=",I4)", {f.mode});
+    throw core::DataStop(core::EXIT_DATA);
+  }
+  spectra::check_fluence_mode(rt, f);  // MODE outside 0..3: a stop
+
+  spectra::read_fluence_counts(rt, kFluenceUnit, f, opt);
+  if (f.n != kM)
+    data_stop(rt, " FLUENCE FILE 38 HAS " + std::to_string(f.n) +
+                      " GROUPS, THE LIBRARY HAS " + std::to_string(kM) + " GROUPS");
+  spectra::read_fluence_data(rt, kFluenceUnit, f, opt);
+
+  // Values per MeV, by the file's own MODE and MEV.
+  std::optional<spectra::FluenceGroups> g = spectra::fluence_groups(rt, f);
+  const int n = g->n;
+
+  // Plot data set of the input fluence: N+1 boundaries, N values.
+  {
+    std::vector<float> y(static_cast<size_t>(n) + 1, 0.0f);
+    std::vector<float> z(static_cast<size_t>(n) + 1, 0.0f);
+    for (int i = 0; i < n; ++i) y[static_cast<size_t>(i)] = g->per_mev[static_cast<size_t>(i)];
+    spectra::WRPLOT(rt, g->boundaries, y, z, n + 1, -2, 1, 1, 1.0f, 1, fixed(name, kNameWidth),
+                    "INPUT FLUX PER DLNE ", 1);
+  }
+
+  // Normalisation on the library's structure, the sum held in a 32-bit real.
+  Fluence out;
+  out.phi.assign(static_cast<size_t>(kM), 0.0f);
+  for (int i = 0; i < n; ++i) out.phi[static_cast<size_t>(i)] = g->per_mev[static_cast<size_t>(i)];
+  auto norm = [&]() {
+    float s = 0.0f;
+    for (size_t i = 0; i < static_cast<size_t>(kM); ++i)
+      s = static_cast<float>(static_cast<double>(s) +
+                             static_cast<double>(out.phi[i]) *
+                                 (static_cast<double>(el[i + 1]) - static_cast<double>(el[i])));
+    return s;
+  };
+  const float s = norm();
+  rt.write(kListing, R"(" NORM OF INPUT FLUENCE: ",1P,E12.5)", {s});
+  for (float& p : out.phi) p = static_cast<float>(static_cast<double>(p) / s);
+  const float s2 = norm();
+  rt.write(kListing, R"(" "/" NORMALIZED TO NORM OF OUTPUT FLUENCE :",1P,E12.4)", {s2});
+  return out;
+}
+
+// ---------------------------------------------------------------- names
+
+void read_names(Runtime& rt, std::vector<ReactionItem>& reactions,
+                std::vector<CoverItem>& covers) {
+  const std::string file = rt.file_name(kNamesUnit);
+  std::string headline;
+  rt.read(kNamesUnit, "A80", {core::Text{&headline, 80}});
+  rt.write(kListing, R"(" "/" HEADLINE ACTIVITY FILE:"/" ",20A4/)", words(headline));
+
+  int32_t nr = 0;
+  rt.read_free(kNamesUnit, {&nr});
+  core::check_count(kNamesUnit, file, "NUMBER OF REACTIONS", nr, 0, kMaxTapeReactions);
+  for (int32_t i = 0; i < nr; ++i) {
+    ReactionItem r;
+    rt.read(kNamesUnit, "A8,21X,I6,1X,I4,12X,A16",
+            {core::Text{&r.short_name, kShortNameLen}, &r.mat, &r.mt,
+             core::Text{&r.long_name, kLongNameLen}});
+    r.short_name = fixed(r.short_name, kShortNameLen);
+    r.long_name = fixed(r.long_name, kLongNameLen);
+    const Values echo{r.short_name, r.long_name, r.mat, r.mt};
+    rt.write(kListing, R"(" ",A8,1X,A16,1X,2I4)", echo);
+    rt.write(core::STAR, R"(" ",A8,1X,A16,1X,2I4)", echo);
+    reactions.push_back(std::move(r));
+  }
+
+  rt.write(kListing, R"(" "," COVER REACTIONS:"/)");
+  int32_t nc = 0;
+  rt.read_free(kNamesUnit, {&nc});
+  core::check_count(kNamesUnit, file, "NUMBER OF COVERS", nc, 0, kMaxCovers);
+  for (int32_t i = 0; i < nc; ++i) {
+    CoverItem c;
+    rt.read(kNamesUnit, "A2,1X,I4,1X,I3", {core::Text{&c.code, kCoverCodeLen}, &c.mat, &c.mt});
+    c.code = fixed(c.code, kCoverCodeLen);
+    rt.write(kListing, R"(" ",A2,1X,I4,1X,I4)", {c.code, c.mat, c.mt});
+    covers.push_back(std::move(c));
+  }
+}
+
+// ---------------------------------------------------------------- output
+
+// Plot data set of one cover or reaction: from the first group above
+// 1.0E-10 to group 640, lower boundaries and the top of the last group.
+void plot_values(Runtime& rt, std::span<const float> el, std::span<const float> v,
+                 const std::string& title1, const std::string& title2) {
+  int first = kM;  // 0-based index of the first plotted group
+  for (int j = 0; j < kM; ++j)
+    if (v[static_cast<size_t>(j)] > kPlotThreshold) {
+      first = j;
+      break;
+    }
+  const int k = kM - first;  // groups taken
+  std::vector<float> x(static_cast<size_t>(k) + 1), y(static_cast<size_t>(k) + 1, 0.0f);
+  for (int i = 0; i <= k; ++i) x[static_cast<size_t>(i)] = el[static_cast<size_t>(first + i)];
+  for (int i = 0; i < k; ++i) y[static_cast<size_t>(i)] = v[static_cast<size_t>(first + i)];
+  const int32_t control1 = k == kM ? 4 : 2;
+  spectra::WRPLOT(rt, x, y, y, k + 1, control1, 1, 1, 1.0f, 1, title1, title2, 1);
+}
+
+std::vector<float> times(std::span<const float> v, float factor) {
+  std::vector<float> out(v.begin(), v.end());
+  for (float& x : out) x = scale_value(x, factor);
+  return out;
+}
+
+}  // namespace
+
+void VANTUR(Runtime& rt) {
+  // ---- 1. file dialogue
+  rt.open(kConsole, "CON", Status::Unknown);
+  rt.write(core::STAR, R"(" GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):"/)");
+  const std::string listing = ask_name(rt);
+  rt.open(kListing, listing, Status::Unknown);
+  rt.write(kListing,
+           R"~(" PROGRAM VANTUR (VERSION 12-90)"/" THE PROGRAM CREATES A FORMATTED CS-LIBRARY FROM")~"
+           R"(/" THE IRDF TAPE"//)");
+
+  rt.write(core::STAR, R"(" NAME OF INPUT IRDF FILE ?  "/" E.G. IRDF "/)");
+  const std::string tape_name = ask_name(rt);
+  rt.write(kListing, R"(" NAME OF INPUT IRDF FILE: "/" FILE 15: ",A20/)",
+           {fixed(tape_name, kNameWidth)});
+
+  rt.write(core::STAR, R"(" NAME OF NEW FORMATTED OUTPUT CROSS SECTION FILE?"/)");
+  const std::string xslibf_name = ask_name(rt);
+  rt.write(kListing, R"(" NAME OF OUTPUT FORMATTED CROSS SECTION FILE 16: ",A20//)",
+           {fixed(xslibf_name, kNameWidth)});
+  rt.open(kTapeUnit, tape_name, Status::Old);
+  rt.open(kFormattedUnit, xslibf_name, Status::New);
+
+  rt.write(core::STAR, R"(" NAME OF INPUT FLUENCE FILE ? GROUP VALUES !         ")"
+                       R"~(/" E.G. W1.U35 (ATTENTION ! YOU NEED 640 GROUPS IN THE FILE)")~"
+                       R"(/" THIS FILE IS TAKEN FOR THE CALCULATION OF REACTION RATES"/)");
+  const std::string fluence_name = ask_name(rt);
+  rt.open(kFluenceUnit, fluence_name, Status::Old);
+
+  rt.write(core::STAR, R"(" NAME OF INPUT FILE FOR THE REACTION NAMES?"/)");
+  const std::string names_name = ask_name(rt);
+  rt.write(kListing, R"(" NAME OF INPUT FILE FOR THE REACTION NAMES: ",A20//)",
+           {fixed(names_name, kNameWidth)});
+  rt.open(kNamesUnit, names_name, Status::Old);
+
+  rt.write(core::STAR, R"(" NAME OF FILE 17, OUTPUT BINARY CROSS SECTION FILE ?"/)");
+  const std::string xslibb_name = ask_name(rt);
+  rt.open(kBinaryUnit, xslibb_name, Status::New, core::Form::Unformatted);
+  rt.write(kListing, R"(" OUTPUT CROSS SECTION BINARY FILE: ",A20)",
+           {fixed(xslibb_name, kNameWidth)});
+
+  // ---- 2. factor for the binary library
+  rt.write(core::STAR, R"("  GIVE FACTOR FOR MULTIPLICATION WITH ALL"/)"
+                       R"(" CROSS SECTIONS IN THE BINARY OUTPUT FILE"/)");
+  float factor = 0.0f;
+  rt.read_free(kConsole, {&factor});
+  rt.write(kListing,
+           R"(" "/" ALL CROSS SECTIONS IN THE BINARY OUTPUT FILE ARE"," MULTIPLIED WITH ",)"
+           R"(1P,E11.5/)",
+           {factor});
+
+  // ---- 3. the 640-group structure
+  std::vector<float> el(static_cast<size_t>(kMpl1));
+  spectra::ZUNT(el);
+
+  // ---- 4. fluence for the reaction rates
+  const Fluence flu = read_fluence(rt, fluence_name, el);
+
+  // ---- 5. reactions and covers wanted
+  std::vector<ReactionItem> reactions;
+  std::vector<CoverItem> covers;
+  read_names(rt, reactions, covers);
+  const int nr = static_cast<int>(reactions.size());
+
+  // ---- 6. the tape: covers from its start, then the reactions
+  EndfTape tape(rt, kTapeUnit);
+  for (CoverItem& c : covers) {
+    XsSection s = find_xs_section(tape, c.mat, c.mt, core::STAR);
+    c.values.assign(static_cast<size_t>(kM), 0.0f);
+    align_to_structure(s, c.values, {});
+  }
+  tape.rewind();
+  // Which reaction set each boundary last (-1: the structure's own).
+  std::vector<int> set_by(static_cast<size_t>(kMpl1), -1);
+  for (int i = 0; i < nr; ++i) {
+    ReactionItem& r = reactions[static_cast<size_t>(i)];
+    XsSection s = find_xs_section(tape, r.mat, r.mt, core::STAR);
+    r.values.assign(static_cast<size_t>(kM), 0.0f);
+    align_to_structure(s, r.values, el);
+    for (int j = kMaxPoints - s.np; j < kM; ++j) set_by[static_cast<size_t>(j)] = i;
+  }
+
+  // The boundaries written into the library must ascend strictly; a tape
+  // whose point energies make them fall or repeat is refused before
+  // anything is written.
+  auto source = [&](int j) {
+    const int i = set_by[static_cast<size_t>(j)];
+    if (i < 0) return std::string("THE 640-GROUP STRUCTURE");
+    const ReactionItem& r = reactions[static_cast<size_t>(i)];
+    return "MAT=" + std::to_string(r.mat) + " MT=" + std::to_string(r.mt);
+  };
+  if (el[0] < 0.0f)
+    data_stop(rt, " NEGATIVE LOWER BOUNDARY OF GROUP 1 FROM THE TAPE'S POINT ENERGIES (" +
+                      source(0) + ")");
+  for (int j = 1; j < kMpl1; ++j)
+    if (!(el[static_cast<size_t>(j)] > el[static_cast<size_t>(j - 1)]))
+      data_stop(rt, " GROUP BOUNDARIES DO NOT ASCEND AT GROUP " + std::to_string(j) + ": " +
+                        core::format_line("1P,E13.6", {el[static_cast<size_t>(j - 1)]}) +
+                        " (" + source(j - 1) + ") TO" +
+                        core::format_line("1P,E13.6", {el[static_cast<size_t>(j)]}) + " (" +
+                        source(j) + ")");
+
+  // ---- 7. pseudo-reactions on the boundaries as they now stand
+  for (PseudoReaction& p : pseudo_reactions(el, kM, kM, PseudoSpelling::Builder)) {
+    ReactionItem r;
+    r.short_name = p.short_name;
+    r.long_name = p.long_name;
+    r.values = std::move(p.values);
+    reactions.push_back(std::move(r));
+  }
+  const int32_t nl = static_cast<int32_t>(reactions.size());
+
+  // ---- 8.
+  rt.write(kListing, R"(" "/" VORN-STRUCTURE :"/" MPL1 =",I10/" M =",I13/)", {kMpl1, kM});
+
+  // ---- 9. both libraries, item by item
+  write_f_count(rt, kFormattedUnit, kMpl1);
+  write_b_count(rt, kBinaryUnit, kMpl1);
+  write_f_values(rt, kFormattedUnit, el);
+  write_b_values(rt, kBinaryUnit, el);
+  write_f_count(rt, kFormattedUnit, static_cast<int32_t>(covers.size()));
+  write_b_count(rt, kBinaryUnit, static_cast<int32_t>(covers.size()));
+
+  for (const CoverItem& c : covers) {
+    write_f_cover_code(rt, kFormattedUnit, c.code);
+    write_b_cover_code(rt, kBinaryUnit, c.code, kCoverCodeBytesBuilder);
+    plot_values(rt, el, c.values, fixed(c.code, kNameWidth), "COVER CROSS SECTION ");
+    write_f_values(rt, kFormattedUnit, c.values);
+    write_b_values(rt, kBinaryUnit, times(c.values, factor));
+  }
+
+  write_f_count(rt, kFormattedUnit, nl);
+  write_b_count(rt, kBinaryUnit, nl);
+  rt.write(kListing,
+           R"(" ------------------------------------"/" NL =",I5/)"
+           R"(" ------------------------------------")",
+           {nl});
+
+  const std::string blank_unit(kUnitTextLen, ' ');
+  for (int32_t ir = 1; ir <= nl; ++ir) {
+    const ReactionItem& r = reactions[static_cast<size_t>(ir - 1)];
+    write_f_names(rt, kFormattedUnit, r.short_name, r.long_name);
+    write_b_names(rt, kBinaryUnit, r.short_name, r.long_name);
+    rt.write(kListing, "I5,5X,A8,2X,A16", {ir, r.short_name, r.long_name});
+    write_f_reaction_header(rt, kFormattedUnit, 0.0f, blank_unit, r.mat, r.mt);
+    write_b_reaction_header(rt, kBinaryUnit, 0.0f, blank_unit, r.mat, r.mt);
+
+    // Reaction rate with the normalised fluence, summed in a 32-bit real.
+    float rate = 0.0f;
+    for (size_t j = 0; j < static_cast<size_t>(kM); ++j)
+      rate = static_cast<float>(
+          static_cast<double>(rate) +
+          static_cast<double>(r.values[j]) *
+              (static_cast<double>(el[j + 1]) - static_cast<double>(el[j])) *
+              static_cast<double>(flu.phi[j]));
+    rt.write(kListing, R"(" REACTION EVENTS:  ",1P,E12.4/" ",5("------------")/)", {rate});
+
+    write_f_values(rt, kFormattedUnit, r.values);
+    write_b_values(rt, kBinaryUnit, times(r.values, factor));
+    const std::string title2 =
+        core::format_line(R"("MAT=",I4," MT=",I3)", {r.mat, r.mt}) + std::string(5, ' ');
+    plot_values(rt, el, r.values, fixed(r.short_name, kNameWidth), title2);
+  }
+  // ---- 11. stop: the run's end closes every unit.
+}
+
+}  // namespace vorn::library
