@@ -1,0 +1,491 @@
+// GESTOL: the measurement data file of one irradiation -> the activity
+// file, the covariance files of the activities and of the fluence, the prior
+// fluence file and the weighting-spectrum file.
+//
+// The measurement data file (unit 7) holds 27 items, each beginning on a new
+// line:
+//    1 headline (20A4)                     15 first line of the fluence covariance
+//    2 NA (free form)                         part; characters 5-8: the end key
+//    3 NA pairs activity, code             16 headline of the fluence covariance
+//      3(E10.3,1X,2A4,2X)                  17 NGC (free form)
+//    4 a line (not used)                   18 NGC+1 boundaries, MeV (1P,8E10.3)
+//    5 headline of the activity covariance 19 NGC deviations, per cent (1P,8E10.3)
+//    6 NA again (free form)                20 NGC(NGC+1)/2 correlations (16I5)
+//    7 NA deviations, per cent (8E10.3)    21 comment lines up to the end key
+//    8 NA(NA+1)/2 correlations (16I5)      22 headline of the weighting spectrum
+//    9 a line (not used)                   23 a line, 24 a line
+//   10 headline of the fluence             25 NGW+1 boundaries, MeV (7E11.3)
+//   11 description of the fluence data     26 description of the weighting data
+//   12 NG (free form)                      27 NGW values (7E11.3)
+//   13 NG+1 boundaries, MeV (8E10.3)
+//   14 NG values (8E10.3)
+// NGW is asked on the console; MODE (the kind of values of items 14 and 27)
+// too.  Under the scale mark of items 18 and 19 a value written without an
+// exponent is read as a tenth of its digits.
+//
+// Every output file is written whole once its data are read and checked, in
+// the order activity file, activity covariance, fluence file, fluence
+// covariance, weighting spectrum.
+#include "measure/gestol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/errors.h"
+#include "measure/actfil.h"
+#include "measure/readfault.h"
+#include "spectra/plotob.h"
+
+namespace vorn::measure {
+
+float group_value(int mode, float value, float lo, float hi) {
+  const double v = value;
+  if (mode == 1) return static_cast<float>(v * (static_cast<double>(hi) - static_cast<double>(lo)));
+  if (mode == 3)
+    return static_cast<float>(v * std::log(static_cast<double>(hi) / static_cast<double>(lo)));
+  return value;
+}
+
+CovMapping map_covariance(std::span<const float> eg, std::span<const float> ec,
+                          std::span<const float> sc, const Triangle& corr) {
+  const int ng = eg.empty() ? 0 : static_cast<int>(eg.size()) - 1;
+  const int ngc = ec.empty() ? 0 : static_cast<int>(ec.size()) - 1;
+  CovMapping out;
+  out.sd.assign(static_cast<size_t>(ng), 0.0F);
+  out.corr = Triangle(ng);
+  std::vector<int> m(static_cast<size_t>(ng), 0);
+  for (int i = 1; i <= ng; ++i) {
+    const float e = eg[static_cast<size_t>(i - 1)];
+    for (int k = 1; k <= ngc; ++k) {
+      if (ec[static_cast<size_t>(k - 1)] <= e && e < ec[static_cast<size_t>(k)]) {
+        m[static_cast<size_t>(i - 1)] = k;
+        break;
+      }
+    }
+    if (m[static_cast<size_t>(i - 1)] == 0) {
+      out.missing_group = i;
+      return out;
+    }
+  }
+  for (int i = 1; i <= ng; ++i) {
+    const int mi = m[static_cast<size_t>(i - 1)];
+    out.sd[static_cast<size_t>(i - 1)] = sc[static_cast<size_t>(mi - 1)];
+    for (int j = 1; j <= i; ++j) out.corr.at(i, j) = corr.at(mi, m[static_cast<size_t>(j - 1)]);
+  }
+  return out;
+}
+
+Weighting weighting_per_mev(int mode, std::span<const float> bounds,
+                            std::span<const float> values) {
+  Weighting w;
+  w.per_mev.assign(values.begin(), values.end());
+  float last = 1.0E-20F;
+  for (size_t i = 0; i < w.per_mev.size(); ++i) {
+    const float lo = bounds[i];
+    const float hi = bounds[i + 1];
+    float v = group_value(mode, w.per_mev[i], lo, hi);
+    v = static_cast<float>(static_cast<double>(v) /
+                           (static_cast<double>(hi) - static_cast<double>(lo)));
+    if (v > 0.0F) {
+      last = v;
+    } else {
+      v = static_cast<float>(1.0E-4 * static_cast<double>(last));
+      w.corrected = true;
+    }
+    w.per_mev[i] = v;
+  }
+  return w;
+}
+
+namespace {
+
+using core::STAR;
+using core::Values;
+
+constexpr int CONSOLE = 5;
+constexpr int LISTING = 6;
+constexpr int DATA = 7;
+constexpr int ACTIVITY = 8;
+constexpr int ACTCOV_UNIT = 9;
+constexpr int FLUENCE = 10;
+constexpr int FLUCOV_UNIT = 11;
+constexpr int WEIGHTING = 12;
+constexpr int CODES = 17;
+constexpr int NAME_WIDTH = 20;
+
+std::string pad(std::string s, size_t n) {
+  s.resize(std::max(s.size(), n), ' ');
+  return s.substr(0, n);
+}
+
+// One run of the program: its units and what it has read so far.
+class Run {
+ public:
+  explicit Run(core::Runtime& rt) : rt_(rt) {}
+  void go();
+
+ private:
+  void dialogue();
+  void activity_part();
+  void fluence_part();
+  void weighting_part();
+
+  // ---- reading the measurement data file ----
+  std::string line_item(const std::string& what) {
+    std::string h(HEADLINE_LEN, ' ');
+    const core::ReadResult r = rt_.try_read(DATA, "A80", {core::Text{&h, HEADLINE_LEN}});
+    if (!r.ok()) detail::fault(rt_, DATA, r, what);
+    return headline80(h);
+  }
+  int32_t count_item(const std::string& what) {
+    int32_t n = 0;
+    const core::ReadResult r = rt_.try_read_free(DATA, {&n});
+    if (!r.ok()) detail::fault(rt_, DATA, r, what);
+    return n;
+  }
+  std::vector<float> reals_item(int n, std::string_view layout, const std::string& what) {
+    std::vector<float> v(static_cast<size_t>(std::max(n, 0)), 0.0F);
+    core::InRefs refs;
+    refs.add(std::span<float>(v));
+    const core::ReadResult r = rt_.try_read(DATA, layout, refs);
+    if (!r.ok()) detail::fault(rt_, DATA, r, what);
+    return v;
+  }
+  Triangle triangle_item(int n, const std::string& what) {
+    Triangle t(n);
+    core::InRefs refs;
+    refs.add(std::span<int32_t>(t.values()));
+    const core::ReadResult r = rt_.try_read(DATA, TRIANGLE_LAYOUT, refs);
+    if (!r.ok()) detail::fault(rt_, DATA, r, what);
+    return t;
+  }
+  void check(const std::string& what, long long n, long long min, long long max) {
+    core::check_count(DATA, rt_.file_name(DATA), what, n, min, max);
+  }
+
+  // A stop after a message about the data: on the console and the listing.
+  [[noreturn]] void stop(const std::string& line) {
+    rt_.write_line(STAR, line);
+    rt_.write_line(LISTING, line);
+    throw core::DataStop(core::EXIT_DATA, line);
+  }
+  // Group boundaries of an item must ascend strictly (a group width divides).
+  void check_ascending(std::span<const float> b, const std::string& part) {
+    const int g = first_non_ascending(b);
+    if (g == 0) return;
+    stop(core::format_line(R"(" GROUP BOUNDARIES OF THE ",A," DO NOT ASCEND AT GROUP",I5,", STOP!")",
+                           {part, g}));
+  }
+  // LN(hi/lo) needs a positive lowest boundary (ascending boundaries then
+  // give positive ratios everywhere).
+  void check_log(int mode, std::span<const float> b, const std::string& part) {
+    if (mode != 3 || b.size() < 2 || b[0] > 0.0F) return;
+    stop(core::format_line(
+        R"(" MODE=3 NEEDS LN(E2/E1) BUT THE LOWEST BOUNDARY OF THE ",A," IS",1P,E11.3,", STOP!")",
+        {part, b[0]}));
+  }
+
+  // The MODE question after a description line.
+  int ask_mode(const std::string& description) {
+    rt_.write(STAR, R"(" DATA ON THE INPUT FLUENCE FILE:",/," ",20A4,/,)"
+                    R"(" MODE=1 :GROUP FLUENCE RATE PER UNIT ENERGY",/,)"
+                    R"(" MODE=2 :GROUP FLUENCE RATE VALUES",/,)"
+                    R"(" MODE=3      ""   ""      ""   PER UNIT LETHARGY",/," GIVE MODE")",
+              headline_values(description));
+    int32_t mode = 0;
+    rt_.read_free(CONSOLE, {&mode});
+    return mode;
+  }
+
+  std::string ask_name() { return rt_.read_text(CONSOLE, NAME_WIDTH); }
+
+  core::Runtime& rt_;
+  std::string data_name_, act_name_, actcov_name_, codes_name_;
+  std::string flu_name_, flucov_name_, weight_name_;
+  CodeTable codes_;
+  float fluence_sum_ = 0.0F;  // the norm of the output fluence
+};
+
+void Run::go() {
+  dialogue();
+  codes_ = read_codes(rt_, CODES, MAX_CODES);
+  rt_.close(CODES);
+  activity_part();
+  fluence_part();
+  weighting_part();
+}
+
+void Run::dialogue() {
+  for (const char* line :
+       {" PROGRAM GESTOL TO CONVERT THE DATA FILE TO USER FORMAT", " VERSION 11-90", "",
+        " TAPE5  = INPUT FILE (TERMINAL) ", " TAPE6  = OUTPUT FILE (LINE PRINTER) (LPT1)",
+        " TAPE7  = ONE OF THE DATA FILES, E.G. PS1.DAN", "                                 ",
+        " TAPE8  = ACTIVITY OUTPUT FILE     ", " TAPE9  = COVARIANCE OF ACTIVITIES ",
+        "                                   ", " TAPE10 = FLUENCE OUTPUT FILE IN SPECIAL FORMAT",
+        " TAPE11 = OUTPUT FILE COVARIANCE OF FLUENCE   ",
+        "                                               ",
+        " TAPE12 = WEIGHTING SPECTRUM OUTPUT FILE IN SPECIAL FORMAT",
+        " TAPE17 = DATA FILE CONNECTING THE REACTION CODES WITH ",
+        "          THE MAT AND MT-NUMBERS", " "})
+    rt_.write_line(STAR, line);
+  rt_.open(CONSOLE, "CON", core::Status::Unknown);
+
+  rt_.write_line(STAR, " GIVE NAME OF PRINTER FILE (LPT1)");
+  const std::string listing = ask_name();
+  // An existing listing file is taken and written from its start, a missing
+  // one created.
+  rt_.open(LISTING, listing, core::Status::Unknown);
+  rt_.write(LISTING, R"(" ***********PROGRAM GESTOL***********************",/,/,)"
+                     R"(" TO CONVERT THE INPUT DATA FILE TO USER FORMAT",/," VERSION 11-90",/,/)");
+
+  rt_.write_line(STAR, " GIVE NAME OF INPUT DATA FILE");
+  data_name_ = ask_name();
+  rt_.open(DATA, data_name_, core::Status::Old);
+  rt_.write_line(STAR, " GIVE NAME OF OUTPUT ACTIVITY FILE");
+  act_name_ = ask_name();
+  rt_.write_line(STAR, " GIVE NAME OF OUTPUT COVARIANCE FILE OF ACTIVITIES");
+  actcov_name_ = ask_name();
+  rt_.write_line(STAR, " GIVE NAME OF FILE 17 FOR THE CONNECTION OF");
+  rt_.write_line(STAR, " THE REACTION CODES WITH MAT AND MT NUMBERS");
+  codes_name_ = ask_name();
+  rt_.open(CODES, codes_name_, core::Status::Old);
+  rt_.write(LISTING,
+            R"(" ",/," INPUT DATA FILE           :  ",A20,/," DATA FILE CONNECTING THE",/,)"
+            R"(" REACTION CODE WITH MAT, MT:  ",A20,/," OUTPUT ACTIVITY FILE      :  ",A20,/,)"
+            R"(" COVARIANCE OF ACTIVITIES  :  ",A20,/)",
+            {pad(data_name_, NAME_WIDTH), pad(codes_name_, NAME_WIDTH), pad(act_name_, NAME_WIDTH),
+             pad(actcov_name_, NAME_WIDTH)});
+  rt_.open(ACTIVITY, act_name_, core::Status::New);
+  rt_.open(ACTCOV_UNIT, actcov_name_, core::Status::New);
+
+  rt_.write_line(STAR, " GIVE NAME OF OUTPUT FLUENCE FILE");
+  flu_name_ = ask_name();
+  rt_.open(FLUENCE, flu_name_, core::Status::New);
+  rt_.write_line(STAR, " GIVE NAME OF OUTPUT FLUENCE COVARIANCE FILE");
+  flucov_name_ = ask_name();
+  rt_.open(FLUCOV_UNIT, flucov_name_, core::Status::New);
+  rt_.write_line(STAR, " GIVE NAME OF OUTPUT FLUENCE WEIGHTING FILE");
+  weight_name_ = ask_name();
+  rt_.open(WEIGHTING, weight_name_, core::Status::New);
+  rt_.write(LISTING,
+            R"(" ",/," OUTPUT FLUENCE FILE     : ",A20,/," FLUENCE COVARIANCE FILE : ",A20,/,)"
+            R"(" WEIGHTING SPECTRUM      : ",A20,/)",
+            {pad(flu_name_, NAME_WIDTH), pad(flucov_name_, NAME_WIDTH),
+             pad(weight_name_, NAME_WIDTH)});
+}
+
+// Items 1-8: the activity file and the activity covariance file.
+void Run::activity_part() {
+  ActFile act;
+  act.headline = line_item("ITEM 1 (HEADLINE)");
+  rt_.write(LISTING, R"(" ",/," HEADLINE OF THE INPUT DATA FILE 7 (",A20," ) :",/," ",20A4,/)",
+            Values{pad(data_name_, NAME_WIDTH)}.add(
+                std::span<const core::Value>(headline_values(act.headline).items())));
+
+  const int32_t na = count_item("ITEM 2 (NUMBER OF ACTIVITIES)");
+  check("NUMBER OF ACTIVITIES (ITEM 2)", na, 0, GESTOL_MAX_ACTIVITIES);
+  rt_.write(LISTING, R"(" NUMBER OF ACTIVITIES: ",I5,/)", {na});
+
+  // Item 3: pairs of activity and code, three to a line.
+  std::vector<float> activity(static_cast<size_t>(na), 0.0F);
+  std::vector<std::string> w1(static_cast<size_t>(na), "    ");
+  std::vector<std::string> w2(static_cast<size_t>(na), "    ");
+  {
+    core::InRefs refs;
+    for (size_t i = 0; i < activity.size(); ++i)
+      refs.add(&activity[i]).add(core::Text{&w1[i], 4}).add(core::Text{&w2[i], 4});
+    const core::ReadResult r = rt_.try_read(DATA, "3(E10.3,1X,2A4,2X)", refs);
+    if (!r.ok()) detail::fault(rt_, DATA, r, "ITEM 3 (ACTIVITIES AND REACTION CODES)");
+  }
+
+  line_item("ITEM 4");
+  ActCov cov;
+  cov.headline = line_item("ITEM 5 (HEADLINE OF THE ACTIVITY COVARIANCE)");
+
+  const int32_t na6 = count_item("ITEM 6 (NUMBER OF ACTIVITIES)");
+  check("NUMBER OF ACTIVITIES (ITEM 6)", na6, 0, GESTOL_MAX_ACTIVITIES);
+  if (na6 != na)
+    stop(core::format_line(
+        R"(" NUMBER OF ACTIVITIES OF ITEM 2, NA=",I5,", DIFFERS FROM ITEM 6, NA=",I5,", STOP!")",
+        {na, na6}));
+
+  cov.sd = reals_item(na, "8E10.3", "ITEM 7 (STANDARD DEVIATIONS OF THE ACTIVITIES)");
+
+  rt_.write(LISTING, R"(" ",/," CONTENTS OF THE ACTIVITY FILE :",/)");
+  for (int32_t i = 0; i < na; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    RxLine line;
+    line.name = name8(w1[k] + w2[k]);
+    line.activity = activity[k];
+    line.sd = cov.sd[k];
+    const MatMt m = lookup_code(codes_, line.name);
+    line.mat = m.mat;
+    line.mt = m.mt;
+    act.lines.push_back(line);
+    rt_.write(LISTING, std::string(R"(" ",)") + std::string(RXLINE_LAYOUT), rxline_values(line));
+  }
+  write_actfil(rt_, ACTIVITY, act);
+  rt_.close(ACTIVITY);
+
+  cov.corr = triangle_item(na, "ITEM 8 (CORRELATIONS OF THE ACTIVITIES)");
+  write_actcov(rt_, ACTCOV_UNIT, cov);
+  rt_.close(ACTCOV_UNIT);
+}
+
+// Items 9-21: the prior fluence and its covariance.
+void Run::fluence_part() {
+  line_item("ITEM 9");
+  const std::string flu_head = line_item("ITEM 10 (HEADLINE OF THE FLUENCE)");
+  rt_.write(STAR, R"(" ",/," HEADLINE FOR THE INPUT FLUENCE:",/," ",20A4,/)",
+            headline_values(flu_head));
+  const std::string desc = line_item("ITEM 11 (DESCRIPTION OF THE FLUENCE)");
+  const int mode = ask_mode(desc);
+
+  const int32_t ng = count_item("ITEM 12 (NUMBER OF FLUENCE GROUPS)");
+  rt_.write(LISTING, R"(" ",/," NUMBER OF GROUPS IN FLUENCE PART: ",I5,/)", {ng});
+  if (ng > GESTOL_MAX_GROUPS)
+    rt_.write(STAR, R"(" MORE THEN 100 GROUPS, STOP! NG=",I5)", {ng});
+  check("NUMBER OF FLUENCE GROUPS (ITEM 12)", ng, 0, GESTOL_MAX_GROUPS);
+
+  std::vector<float> eg = reals_item(ng + 1, "8E10.3", "ITEM 13 (FLUENCE GROUP BOUNDARIES)");
+  std::vector<float> f = reals_item(ng, "8E10.3", "ITEM 14 (FLUENCE VALUES)");
+  check_ascending(eg, "FLUENCE (ITEM 13)");
+  check_log(mode, eg, "FLUENCE (ITEM 13)");
+  for (int32_t i = 0; i < ng; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    f[k] = group_value(mode, f[k], eg[k], eg[k + 1]);
+  }
+
+  // Items 15-20: the covariance, perhaps on other groups.
+  const std::string first = line_item("ITEM 15 (FIRST LINE OF THE FLUENCE COVARIANCE PART)");
+  const std::string end_key = first.substr(4, 4);
+  FluCov fc;
+  fc.headline = line_item("ITEM 16 (HEADLINE OF THE FLUENCE COVARIANCE)");
+  const int32_t ngc = count_item("ITEM 17 (NUMBER OF COVARIANCE GROUPS)");
+  check("NUMBER OF COVARIANCE GROUPS (ITEM 17)", ngc, 0, GESTOL_MAX_GROUPS);
+  rt_.write(LISTING, R"(" NUMBER OF GROUPS COVARIANCE FILE OF FLUENCE: ",I4,/)", {ngc});
+  const std::vector<float> ec =
+      reals_item(ngc + 1, "1P,8E10.3", "ITEM 18 (COVARIANCE GROUP BOUNDARIES)");
+  check_ascending(ec, "FLUENCE COVARIANCE (ITEM 18)");
+  const std::vector<float> sc =
+      reals_item(ngc, "1P,8E10.3", "ITEM 19 (STANDARD DEVIATIONS OF THE FLUENCE)");
+  const Triangle corr = triangle_item(ngc, "ITEM 20 (CORRELATIONS OF THE FLUENCE)");
+
+  std::vector<float> x;
+  if (ngc == ng) {
+    x = sc;
+    fc.corr = corr;
+  } else {
+    rt_.write_line(LISTING, " DIFFERENT GROUP STRUCTURE, COVARIANCE MATRIX CONVERTED");
+    CovMapping mp = map_covariance(eg, ec, sc, corr);
+    if (mp.missing_group != 0)
+      stop(core::format_line(
+          R"(" FLUENCE GROUP",I5," (LOWER BOUNDARY",1P,E11.3," MEV) LIES IN NO COVARIANCE GROUP, STOP!")",
+          {mp.missing_group, eg[static_cast<size_t>(mp.missing_group - 1)]}));
+    x = mp.sd;
+    fc.corr = std::move(mp.corr);
+  }
+  fc.bounds = eg;
+  fc.sd = x;
+
+  // The fluence file: per MeV, with absolute deviations per MeV.
+  rt_.write(FLUENCE, HEADLINE_LAYOUT, headline_values(flu_head));
+  rt_.write_free(FLUENCE, {1, 1});
+  rt_.write_free(FLUENCE, {1, ng, ng, eg[static_cast<size_t>(ng)], 1});
+  // The plot arrays are the stores of 641 values; past the last group they
+  // hold zeros.
+  std::vector<float> y(GESTOL_STORE, 0.0F), z(GESTOL_STORE, 0.0F);
+  float sum = 0.0F;
+  for (int32_t i = 0; i < ng; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    sum = sum + f[k];
+    f[k] = static_cast<float>(static_cast<double>(f[k]) /
+                              (static_cast<double>(eg[k + 1]) - static_cast<double>(eg[k])));
+    x[k] = static_cast<float>(static_cast<double>(x[k]) * static_cast<double>(f[k]) / 100.0);
+    rt_.write(FLUENCE, R"(" ",1P,3(E12.5,",  "))", {eg[k], f[k], x[k]});
+    y[k] = f[k];
+    z[k] = x[k];
+  }
+  fluence_sum_ = sum;
+  rt_.write(LISTING, R"(" ",/," NORM OF OUTPUT FLUENCE: ",1P,E12.4)", {sum});
+  const std::string title = pad(flu_name_, NAME_WIDTH).substr(0, 14) + "OUTPUT";
+  const int n = ng + 1;
+  spectra::WRPLOT(rt_, eg, y, z, n, -2, -1, 1, 1.0F, 1, title, "FLUX PER DLNE", 1);
+  spectra::WRPLOT(rt_, eg, y, z, n, 2, -1, 1, 1.0F, 1, title, "FLUX PER DE", 1);
+  spectra::WRPLOT(rt_, eg, y, z, n, -2, -1, 1, 1.0F, 0, title, "FLUX PER DLNE", 1);
+  rt_.close(FLUENCE);
+
+  // Item 21: the comment lines, up to and including the one with the end key.
+  for (;;) {
+    const std::string line = line_item("ITEM 21 (COMMENT LINES UP TO THE END KEY \"" + end_key + "\")");
+    fc.comments.push_back(line);
+    if (line.substr(4, 4) == end_key) break;
+  }
+  write_flucov(rt_, FLUCOV_UNIT, fc);
+  rt_.close(FLUCOV_UNIT);
+}
+
+// Items 22-27: the weighting spectrum.
+void Run::weighting_part() {
+  const std::string head = line_item("ITEM 22 (HEADLINE OF THE WEIGHTING SPECTRUM)");
+  rt_.write(STAR, R"(" ",/," HEADLINES FOR WEIGHTING SPECTRUM:",/," ",20A4,/)",
+            headline_values(head));
+  for (const char* item : {"ITEM 23", "ITEM 24"})
+    rt_.write(STAR, R"(" ",20A4)", headline_values(line_item(item)));
+  rt_.write_line(STAR, " GIVE NUMBER OF ENERGY GROUPS FOR WEIGHTING SPECTRUM");
+  int32_t ngw = 0;
+  rt_.read_free(CONSOLE, {&ngw});
+  core::check_count(CONSOLE, rt_.file_name(CONSOLE), "NUMBER OF WEIGHTING GROUPS", ngw, 0,
+                    GESTOL_MAX_WEIGHT_GROUPS);
+
+  const std::vector<float> ew = reals_item(ngw + 1, "7E11.3", "ITEM 25 (WEIGHTING BOUNDARIES)");
+  check_ascending(ew, "WEIGHTING SPECTRUM (ITEM 25)");
+  const int mode = ask_mode(line_item("ITEM 26 (DESCRIPTION OF THE WEIGHTING SPECTRUM)"));
+  const std::vector<float> wv = reals_item(ngw, "7E11.3", "ITEM 27 (WEIGHTING VALUES)");
+  check_log(mode, ew, "WEIGHTING SPECTRUM (ITEM 25)");
+
+  const Weighting w = weighting_per_mev(mode, ew, wv);
+  float normw = 0.0F;
+  for (int32_t i = 0; i < ngw; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    normw = static_cast<float>(static_cast<double>(normw) +
+                               (static_cast<double>(ew[k + 1]) - static_cast<double>(ew[k])) *
+                                   static_cast<double>(w.per_mev[k]));
+  }
+  // The plot scales the spectrum to the norm of the fluence.
+  if (!(normw > 0.0F))
+    stop(core::format_line(R"(" NORM OF THE WEIGHTING SPECTRUM IS",1P,E12.4,", STOP!")", {normw}));
+
+  rt_.write(WEIGHTING, HEADLINE_LAYOUT, headline_values(head));
+  rt_.write_line(WEIGHTING, " 1,  1,");
+  rt_.write(WEIGHTING, R"(" 1,",I5," , ",I5,", ",E12.5,",",I4)",
+            {ngw, ngw, ew[static_cast<size_t>(ngw)], 0});
+  for (int32_t i = 0; i < ngw; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    rt_.write(WEIGHTING, R"(" ",1P,3(E12.5,",  "))", {ew[k], w.per_mev[k], w.per_mev[k]});
+  }
+  if (w.corrected)
+    rt_.write(LISTING, R"(" ",/," SPECTRAL FLUENCE VALUES OF THE WEIGHTING",/,)"
+                       R"(" SPECTRUM WERE FOUND TO VANISH. THESE VALUES WERE CORRECTED",/,)"
+                       R"(" TO A SMALL CONTRIBUTION",/)");
+
+  std::vector<float> px(GESTOL_PLOT_POINTS, 0.0F), py(GESTOL_PLOT_POINTS, 0.0F),
+      pz(GESTOL_PLOT_POINTS, 0.0F);
+  std::copy(ew.begin(), ew.end(), px.begin());
+  for (int32_t i = 0; i < ngw; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    pz[k] = w.per_mev[k];
+    py[k] = static_cast<float>(static_cast<double>(w.per_mev[k]) *
+                               static_cast<double>(fluence_sum_) / static_cast<double>(normw));
+  }
+  spectra::WRPLOT(rt_, px, py, pz, GESTOL_PLOT_POINTS, 0, 1, 1, 1.0F, 1,
+                  pad(weight_name_, NAME_WIDTH), "FLUX PER DLNE", 1);
+  rt_.write(LISTING, R"(" ",/,/," NORM WEIGHTING  SPECTRUM: ",1P,E12.4)", {normw});
+}
+
+}  // namespace
+
+void GESTOL(core::Runtime& rt) { Run(rt).go(); }
+
+}  // namespace vorn::measure
