@@ -1,0 +1,278 @@
+// The fluence file: lines written for each MODE and MEV, and the reader
+// taking them back by their meaning.
+#include "spectra/flufil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/errors.h"
+#include "core/testkit/testkit.h"
+#include "spectra/zunt.h"
+
+namespace vorn::spectra {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::read_lines;
+
+// Runs the test body inside a scratch folder (unit names are relative).
+class InScratch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    fs::current_path(dir_.path());
+  }
+  void TearDown() override { fs::current_path(old_); }
+  testkit::ScratchDir dir_{"spectra-flufil"};
+  fs::path old_;
+};
+
+using FluenceWrite = InScratch;
+using FluenceRead = InScratch;
+
+const std::string kHead = "SMALL TEST STRUCTURE";
+
+// Three groups 0.5-1-2.5-20 MeV with 4, 3 and 0.25 per MeV (uncertainties a
+// tenth of that).  Expected lines settled with a standard Fortran run time.
+TEST_F(FluenceWrite, LinesForEachModeAndMev) {
+  struct Case {
+    int mode, mev, iun;
+    std::vector<std::string> lines;  // lines 2 .. 6
+  };
+  const Case cases[] = {
+      {0, 1, 0, {"    0,   1,", "    1,   3,   3, 2.00000E+01,    0",
+                 "   7.0711E-01,  4.0000E+00,", "   1.5811E+00,  3.0000E+00,",
+                 "   7.0711E+00,  2.5000E-01,"}},
+      {0, 0, 0, {"    0,   0,", "    1,   3,   3, 2.00000E+07,    0",
+                 "   7.0711E+05,  4.0000E-06,", "   1.5811E+06,  3.0000E-06,",
+                 "   7.0711E+06,  2.5000E-07,"}},
+      {1, 0, 1, {"    1,   0,", "    1,   3,   3, 2.00000E+07,    1",
+                 "   5.0000E+05,  4.0000E-06,  4.0000E-07,",
+                 "   1.0000E+06,  3.0000E-06,  3.0000E-07,",
+                 "   2.5000E+06,  2.5000E-07,  2.5000E-08,"}},
+      {1, 2, 0, {"    1,   2,", "    1,   3,   3, 2.00000E+04,    0",
+                 "   5.0000E+02,  4.0000E-03,", "   1.0000E+03,  3.0000E-03,",
+                 "   2.5000E+03,  2.5000E-04,"}},
+      {2, 1, 0, {"    2,   1,", "    1,   3,   3, 2.00000E+01,    0",
+                 "   5.0000E-01,  2.0000E+00,", "   1.0000E+00,  4.5000E+00,",
+                 "   2.5000E+00,  4.3750E+00,"}},
+      {2, 0, 1, {"    2,   0,", "    1,   3,   3, 2.00000E+07,    1",
+                 "   5.0000E+05,  2.0000E+00,  2.0000E-01,",
+                 "   1.0000E+06,  4.5000E+00,  4.5000E-01,",
+                 "   2.5000E+06,  4.3750E+00,  4.3750E-01,"}},
+      {3, 2, 1, {"    3,   2,", "    1,   3,   3, 2.00000E+04,    1",
+                 "   5.0000E+02,  2.8854E+00,  2.8854E-01,",
+                 "   1.0000E+03,  4.9111E+00,  4.9111E-01,",
+                 "   2.5000E+03,  2.1039E+00,  2.1039E-01,"}},
+      // Outside the tables: MODE 5 writes group fluences, MODE -1 per unit
+      // energy with lower boundaries, MEV 3 MeV.
+      {5, 1, 0, {"    5,   1,", "    1,   3,   3, 2.00000E+01,    0",
+                 "   5.0000E-01,  2.0000E+00,", "   1.0000E+00,  4.5000E+00,",
+                 "   2.5000E+00,  4.3750E+00,"}},
+      {-1, 3, 0, {"   -1,   3,", "    1,   3,   3, 2.00000E+01,    0",
+                  "   5.0000E-01,  4.0000E+00,", "   1.0000E+00,  3.0000E+00,",
+                  "   2.5000E+00,  2.5000E-01,"}},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("MODE " + std::to_string(c.mode) + " MEV " + std::to_string(c.mev) + " IUN " +
+                 std::to_string(c.iun));
+    const std::vector<float> el = {0.5f, 1.0f, 2.5f, 20.0f};
+    std::vector<float> flux = {4.0f, 3.0f, 0.25f};
+    std::vector<float> unc = {0.4f, 0.3f, 0.025f};
+    const std::string name = "f" + std::to_string(k++) + ".flu";
+    {
+      core::Runtime rt;
+      rt.open(6, "list" + std::to_string(k) + ".lst");
+      rt.open(15, name, core::Status::New);
+      WRFLUF(rt, 15, el, flux, unc, 4, 3, kHead, c.mode, c.mev, c.iun);
+      rt.close_all(false);
+    }
+    const std::vector<std::string> lines = read_lines(name);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], kHead + std::string(80 - kHead.size(), ' '));
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(lines[i + 1], c.lines[i]) << "line " << i + 2;
+    if (c.iun == 0) {
+      EXPECT_EQ(unc, (std::vector<float>{0.4f, 0.3f, 0.025f}));
+    }
+    if (c.mode == 2) {
+      EXPECT_EQ(flux, (std::vector<float>{2.0f, 4.5f, 4.375f}));  // as written
+    }
+  }
+}
+
+TEST_F(FluenceWrite, ListingEchoAndLongHeadline) {
+  const std::vector<float> el = {1.0f, 2.0f};
+  std::vector<float> flux = {1.0f};
+  const std::string head = std::string(78, 'H') + "ABCD";  // 82: cut to 80
+  {
+    core::Runtime rt;
+    rt.open(6, "echo.lst");
+    rt.open(15, "echo.flu", core::Status::New);
+    WRFLUF(rt, 15, el, flux, flux, 2, 1, head, 2, 1, 0);
+    rt.close_all(false);
+  }
+  EXPECT_EQ(read_lines("echo.flu")[0], head.substr(0, 80));
+  const std::vector<std::string> expected = {" ", " OUTPUT HEADLINE FLUENCE FILE:",
+                                             " " + head.substr(0, 80), " MODE=   2 MEV=   1", ""};
+  EXPECT_EQ(read_lines("echo.lst"), expected);
+}
+
+// The Watt spectrum per MeV on the 640 groups, written in every MODE and MEV
+// and read back: the boundaries and group fluences come back by the file's
+// own meaning.
+TEST_F(FluenceRead, RoundTripEveryModeAndMev) {
+  const std::vector<float> el = vorn_boundaries();
+  const std::vector<float> e = group_midpoints(el);
+  std::vector<float> per_mev(640);
+  std::vector<double> group(640);
+  for (int i = 0; i < 640; ++i) {
+    const double x = e[i];
+    per_mev[i] = static_cast<float>(0.48395 * std::sinh(std::sqrt(2.0 * x)) * std::exp(-x));
+    group[i] = static_cast<double>(per_mev[i]) * (static_cast<double>(el[i + 1]) - el[i]);
+  }
+  int k = 0;
+  for (int mode = 0; mode <= 3; ++mode)
+    for (int mev = 0; mev <= 2; ++mev)
+      for (int iun = 0; iun <= 1; ++iun) {
+        SCOPED_TRACE("MODE " + std::to_string(mode) + " MEV " + std::to_string(mev) + " IUN " +
+                     std::to_string(iun));
+        const std::string name = "w" + std::to_string(k++) + ".flu";
+        std::vector<float> flux = per_mev, unc = per_mev;
+        for (float& u : unc) u *= 0.1f;
+        core::Runtime rt;
+        rt.open(6, "rt.lst");
+        rt.open(15, name, core::Status::New);
+        WRFLUF(rt, 15, el, flux, unc, 641, 640, "WATT", mode, mev, iun);
+        rt.close(15);
+        rt.open(38, name, core::Status::Old);
+        const FluenceFile f = read_fluence_file(rt, 38);
+        EXPECT_EQ(f.mode, mode);
+        EXPECT_EQ(f.mev, mev);
+        EXPECT_EQ(f.n, 640);
+        EXPECT_EQ(f.line3_values, 5);
+        EXPECT_EQ(f.iun, iun);
+        EXPECT_EQ(f.columns, 2 + iun);
+        EXPECT_EQ(f.line, 643);
+        EXPECT_EQ(f.headline.substr(0, 5), "WATT ");
+        const std::optional<FluenceGroups> g = fluence_groups(rt, f);
+        if (mode == 0) {
+          EXPECT_FALSE(g.has_value());
+          const FluencePoints p = fluence_points(f);
+          for (int i = 0; i < 640; i += 37) {
+            EXPECT_NEAR(p.energies[i] / e[i], 1.0, 5e-5) << i;
+            EXPECT_NEAR(p.per_mev[i] / per_mev[i], 1.0, 5e-5) << i;
+          }
+          EXPECT_NEAR(p.top, 20.0, 1e-4);
+          continue;
+        }
+        ASSERT_TRUE(g.has_value());
+        ASSERT_EQ(g->boundaries.size(), 641u);
+        for (int i = 0; i <= 640; ++i)
+          ASSERT_NEAR(g->boundaries[i] / el[i], 1.0, 5e-5) << "boundary " << i + 1;
+        // Values carry 5 digits; the lethargy and width conversions add the
+        // rounding of the boundaries written with 5 digits.
+        const double tol = mode == 2 ? 5.1e-5 : 3e-4;
+        for (int i = 0; i < 640; ++i) {
+          ASSERT_NEAR(g->group[i] / group[i], 1.0, tol) << "group " << i + 1;
+          ASSERT_NEAR(g->per_mev[i] / per_mev[i], 1.0, tol) << "group " << i + 1;
+        }
+        if (iun == 1) {
+          ASSERT_EQ(g->group_unc.size(), 640u);
+          EXPECT_NEAR(g->group_unc[500] / (0.1 * group[500]), 1.0, tol);
+        } else {
+          EXPECT_TRUE(g->group_unc.empty());
+        }
+      }
+}
+
+TEST_F(FluenceRead, FourValuesOnLine3AndThreeColumns) {
+  testkit::write_file("k.flu",
+                      "ADJUSTED\n 2 1\n 1 2 2 3.0\n 1.0 5.0 0.5\n 2.0 7.0 0.7\n");
+  core::Runtime rt;
+  rt.open(14, "k.flu", core::Status::Old);
+  const FluenceFile f = read_fluence_file(rt, 14);
+  EXPECT_EQ(f.line3_values, 4);
+  EXPECT_EQ(f.iun, 0);
+  EXPECT_EQ(f.columns, 3);
+  EXPECT_EQ(f.top, 3.0f);
+  EXPECT_EQ(f.uncertainties, (std::vector<float>{0.5f, 0.7f}));
+  const auto g = fluence_groups(rt, f);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->boundaries, (std::vector<float>{1.0f, 2.0f, 3.0f}));
+  EXPECT_EQ(g->group, (std::vector<float>{5.0f, 7.0f}));
+}
+
+// Per lethargy and per keV by their meaning.
+TEST_F(FluenceRead, MeaningOfModeAndMev) {
+  testkit::write_file("l.flu", "L\n 3 2\n 1 1 1 2000.0 0\n 1000.0 1.0\n");
+  testkit::write_file("e.flu", "E\n 1 0\n 1 1 1 2.0E6 0\n 1.0E6 3.0E-6\n");
+  core::Runtime rt;
+  rt.open(14, "l.flu", core::Status::Old);
+  rt.open(15, "e.flu", core::Status::Old);
+  const auto l = fluence_groups(rt, read_fluence_file(rt, 14));
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->boundaries, (std::vector<float>{1.0f, 2.0f}));
+  EXPECT_FLOAT_EQ(l->group[0], static_cast<float>(std::log(2.0)));
+  const auto e = fluence_groups(rt, read_fluence_file(rt, 15));
+  ASSERT_TRUE(e);
+  EXPECT_EQ(e->boundaries, (std::vector<float>{1.0f, 2.0f}));
+  EXPECT_FLOAT_EQ(e->per_mev[0], 3.0f);
+  EXPECT_FLOAT_EQ(e->group[0], 3.0f);
+}
+
+TEST_F(FluenceRead, BadFiles) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool io_error;  // else a stop about the data (exit 1)
+    const char* says;
+  };
+  const Case cases[] = {
+      {"empty", "", true, "LINE 1"},
+      {"no line 3", "H\n 2 1\n", true, "LINE 3"},
+      {"short line 2", "H\n 2\n 1 1 1 2.0 0\n 1.0 1.0\n", true, "LINE 2"},
+      {"letters", "H\n 2 1\n 1 1 1 2.0 0\n 1.0 ABC\n", true, "LINE 4"},
+      {"one value", "H\n 2 1\n 1 2 2 3.0 0\n 1.0 1.0\n 2.0\n", true, "LINE 5"},
+      {"lost column", "H\n 2 1\n 1 2 2 3.0 1\n 1.0 1.0 0.1\n 2.0 1.0\n", true, "LINE 5"},
+      {"too few lines", "H\n 2 1\n 1 3 3 4.0 0\n 1.0 1.0\n 2.0 1.0\n", true, "LINE 6"},
+      {"too many groups", "H\n 2 1\n 1 641 641 20.0 0\n", true, "641"},
+      {"no groups", "H\n 2 1\n 1 0 0 20.0 0\n", true, "NUMBER OF GROUPS"},
+      {"falling", "H\n 2 1\n 1 3 3 4.0 0\n 1.0 1.0\n 0.5 1.0\n 3.0 1.0\n", false, "GROUP 2"},
+      {"equal top", "H\n 2 1\n 1 2 2 2.0 0\n 1.0 1.0\n 2.0 1.0\n", false, "GROUP 2"},
+      {"mode 4", "H\n 4 1\n 1 1 1 2.0 0\n 1.0 1.0\n", false, "MODE=4"},
+      {"lethargy from 0", "H\n 3 1\n 1 1 1 2.0 0\n 0.0 1.0\n", false, "NOT POSITIVE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::write_file("bad.flu", c.text);
+    core::Runtime rt;
+    rt.open(6, "bad.lst");
+    rt.open(38, "bad.flu", core::Status::Old);
+    std::string message;
+    bool io = false, stop = false;
+    try {
+      const FluenceFile f = read_fluence_file(rt, 38);
+      (void)fluence_groups(rt, f);
+    } catch (const core::IoError& e) {
+      io = true;
+      message = e.what();
+    } catch (const core::DataStop& s) {
+      stop = true;
+      message = s.text();
+    }
+    EXPECT_EQ(io, c.io_error);
+    EXPECT_EQ(stop, !c.io_error);
+    EXPECT_NE(message.find("38"), std::string::npos) << message;
+    EXPECT_NE(message.find("bad.flu"), std::string::npos) << message;
+    EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    rt.close_all(false);
+  }
+}
+
+}  // namespace
+}  // namespace vorn::spectra
