@@ -1,0 +1,684 @@
+#include "adjust/inputs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "adjust/prcorr.h"
+#include "adjust/scratch.h"
+#include "core/errors.h"
+#include "covariance/xsccov.h"
+#include "library/xslib.h"
+#include "measure/actfil.h"
+#include "measure/covfile.h"
+#include "spectra/flufil.h"
+#include "unfold/findrx.h"
+
+namespace vorn::adjust {
+
+using core::Runtime;
+using core::Status;
+using core::Form;
+
+void prompt(Runtime& rt, std::initializer_list<std::string_view> lines) {
+  for (std::string_view l : lines) rt.write_line(UNIT_CONSOLE, l);
+  rt.write_line(UNIT_CONSOLE, "");
+}
+
+std::string rule(int n, char c) { return std::string(static_cast<size_t>(n), c); }
+
+std::string name20(std::string_view name) { return library::fixed(name, 20); }
+
+namespace {
+
+constexpr int L = UNIT_LISTING;
+
+void line(Runtime& rt, std::string_view text) { rt.write_line(L, text); }
+
+// A stop after a message about the data: the message on the listing (and on
+// standard error through the stop's text), exit 1.
+[[noreturn]] void data_stop(Runtime& rt, const std::string& message) {
+  line(rt, message);
+  throw core::DataStop(core::EXIT_DATA, message.substr(message.find_first_not_of(' ')));
+}
+
+// The 80-character headline of a formatted file (20A4); an end of the file
+// is an error of input.
+std::string read_headline(Runtime& rt, int unit) {
+  std::array<std::string, 20> w;
+  core::InRefs refs;
+  for (auto& s : w) {
+    s.assign(4, ' ');
+    refs.add(core::Text{&s, 4});
+  }
+  rt.read(unit, measure::HEADLINE_LAYOUT, refs);
+  std::string h;
+  for (const auto& s : w) h += s;
+  return h;
+}
+
+// The two 4-character words of a reaction name.
+core::Values name_words(const std::string& name) {
+  const std::string n = library::fixed(name, 8);
+  return {n.substr(0, 4), n.substr(4, 4)};
+}
+
+// ------------------------------------------------------------------ RDACT
+
+// The activity covariance file on unit 39: standard deviations replace those
+// of the activity file, COVA from the correlation integers.
+void read_activity_covariance(Runtime& rt, KledonData& d) {
+  prompt(rt, {" GIVE NAME OF ACTIVITY FORMATTED COVARIANCE FILE"});
+  const std::string name = rt.read_text(UNIT_CONSOLE, 20);
+  rt.open(UNIT_ACTCOV, name, Status::Old);
+  line(rt, "");
+  line(rt, rule(72));
+  line(rt, " COVARIANCE MATRIX OF ACTIVITIES FROM: " + name20(name));
+  line(rt, "");
+
+  const std::string error = " ERROR IN READING COVARIANCE-FILE OF ACTIVITIES";
+  try {
+    const std::string headline = measure::read_cov_headline(rt, UNIT_ACTCOV);
+    line(rt, " ");
+    line(rt, " HEADLINE CORRELATION FILE:");
+    line(rt, " ");
+    line(rt, " " + library::fixed(headline, 80));
+
+    const int32_t kac = measure::read_cov_count(rt, UNIT_ACTCOV, "NUMBER OF ACTIVITIES KAC", 0, MAX_ACT);
+    if (kac != d.KA) rt.write(L, R"(" KAC.NE. KA     KA,KAC:",2I5)", {d.KA, kac});
+    // Fewer standard deviations than activities would leave the last
+    // activities with a standard deviation of nothing read.
+    if (kac < d.KA) data_stop(rt, error);
+
+    const std::vector<float> sd = measure::read_cov_reals(rt, UNIT_ACTCOV, kac, "8E10.3");
+    for (int i = 1; i <= d.KA; ++i) d.sact(i) = static_cast<double>(sd[static_cast<size_t>(i - 1)]) / 100.0;
+
+    const measure::Triangle corr = measure::read_cov_triangle(rt, UNIT_ACTCOV, d.KA);
+    for (int i = 1; i <= d.KA; ++i) {
+      for (int j = 1; j <= d.KA; ++j) d.cova(i, j) = corr.covariance<double>(i, j, d.sact(j), d.sact(i));
+    }
+  } catch (const measure::CovReadError&) {
+    data_stop(rt, error);
+  }
+  rt.close(UNIT_ACTCOV);
+}
+
+// ----------------------------------------------------------------- RDXSEC
+
+// One block of the cross-section covariance file for activity reaction i,
+// turned into absolute covariances on unit 35.
+void xs_covariance_block(Runtime& rt, KledonData& d, int i) {
+  auto read_error = [&rt] {
+    line(rt, " ERROR READING CROSS SECTION COVARIANCE FILE");
+    line(rt, "");
+    throw core::DataStop(core::EXIT_DATA, "ERROR READING CROSS SECTION COVARIANCE FILE");
+  };
+
+  covariance::XsccovBlock b;
+  if (!covariance::read_xsccov_header(rt, UNIT_XSCCOV, b).ok()) read_error();
+
+  // The file is read by position: the block must belong to activity
+  // reaction i and to the groups of this run.
+  std::string fault = covariance::xsccov_header_fault(b, d.KG);
+  if (fault.empty() && b.name != d.rxname(i)) {
+    fault = "REACTION " + b.name + " IS NOT ACTIVITY REACTION " + d.rxname(i);
+  }
+  if (!fault.empty()) {
+    rt.write(L, R"(" CROSS SECTION COVARIANCE BLOCK",I4," (",2A4,"): ",A)",
+             {i, b.name.substr(0, 4), b.name.substr(4, 4), fault});
+    throw core::DataStop(core::EXIT_DATA, "CROSS SECTION COVARIANCE BLOCK " + std::to_string(i) +
+                                               " (" + b.name + "): " + fault);
+  }
+  if (!covariance::read_xsccov_rows(rt, UNIT_XSCCOV, b, 0).ok()) read_error();
+
+  // A block without rows (a reaction without response) still gets its
+  // header, so that the blocks of the later reactions are found.
+  if (b.empty()) {
+    write_block_header(rt, {0, b.ilg + 1, b.ilg});
+    return;
+  }
+  // A first diagonal value of 0 drops the group IFG from rows and columns.
+  const int k0 = b.r(b.ifg, b.ifg) == 0.0f ? b.ifg + 1 : b.ifg;
+  write_block_header(rt, {b.ilg - k0 + 1, k0, b.ilg});
+  std::vector<double> v(static_cast<size_t>(std::max(b.ilg - k0 + 1, 0)));
+  for (int j = k0; j <= b.ilg; ++j) {
+    for (int l = k0; l <= b.ilg; ++l) {
+      v[static_cast<size_t>(l - k0)] = static_cast<double>(d.cross(i, j)) *
+                                       static_cast<double>(d.cross(i, l)) *
+                                       static_cast<double>(b.r(j, l));
+    }
+    write_row(rt, UNIT_XSBLOCKS, v);
+  }
+}
+
+// ------------------------------------------------------------------ RDFLU
+
+struct Prior {
+  std::vector<double> u;  // uncertainty basis of IVARF = 2 and 3
+  std::vector<double> t;  // fission part of the moderated spectrum
+  bool has_u = true;      // false: a fluence file without uncertainties
+};
+
+void prior_one_over_e(Runtime& rt, KledonData& d, Prior& p) {
+  line(rt, " ");
+  line(rt, " ********* ARBITRARY SPECTRUM, 1/E USED");
+  line(rt, "");
+  for (int k = 1; k <= d.KG; ++k) {
+    d.f0(k) = std::log(static_cast<double>(d.e(k + 1)) / static_cast<double>(d.e(k)));
+    p.u[static_cast<size_t>(k - 1)] = 1.0;
+  }
+}
+
+void prior_moderated(Runtime& rt, KledonData& d, Prior& p) {
+  line(rt, " ");
+  line(rt, " ********** MODERATED REACTOR SPECTRUM");
+  line(rt, "");
+  const int kg = d.KG;
+  auto& t = p.t;
+  double sum = 0.0;
+  for (int k = 1; k <= kg; ++k) {
+    const float em = static_cast<float>(std::sqrt(static_cast<double>(d.e(k + 1)) * d.e(k)));
+    t[static_cast<size_t>(k - 1)] = (static_cast<double>(d.e(k + 1)) - d.e(k)) *
+                                    std::sqrt(static_cast<double>(em)) *
+                                    std::exp(-static_cast<double>(em) / static_cast<double>(1.29f));
+    sum += t[static_cast<size_t>(k - 1)];
+  }
+  for (int k = 1; k <= kg; ++k) t[static_cast<size_t>(k - 1)] /= sum;
+  for (int k = 1; k <= kg; ++k) {
+    double tail = 0.0;
+    for (int l = k; l <= kg; ++l) tail += t[static_cast<size_t>(l - 1)];
+    d.f0(k) = t[static_cast<size_t>(k - 1)] +
+              std::log(static_cast<double>(d.e(k + 1)) / static_cast<double>(d.e(k))) * tail;
+    p.u[static_cast<size_t>(k - 1)] = d.f0(k);
+  }
+}
+
+void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
+  d.IFLUX = 1;
+  prompt(rt, {" NAME OF SPECTRUM INPUT FILE?"});
+  const std::string name = rt.read_text(UNIT_CONSOLE, 20);
+  line(rt, " ");
+  line(rt, " NAME OF SPECTRUM INPUT FILE: " + name20(name));
+  rt.open(UNIT_FLU, name, Status::Old);
+
+  spectra::FluenceFile f;
+  spectra::read_fluence_headline(rt, UNIT_FLU, f);
+  line(rt, " ");
+  line(rt, " HEADLINE INPUT FLUENCE FILE 14: ");
+  line(rt, " " + library::fixed(f.headline, 80));
+  line(rt, "");
+
+  spectra::read_fluence_modes(rt, UNIT_FLU, f);
+  if (f.mode == 0) {
+    rt.write(L, R"(" NO GROUP AVERAGES AS INPUT, MODE=",I5)", {f.mode});
+    throw core::DataStop(core::EXIT_DATA, "NO GROUP AVERAGES AS INPUT, MODE=0");
+  }
+  spectra::check_fluence_mode(rt, f);
+
+  spectra::FluenceReadOptions opt;
+  opt.min_groups = 1;
+  opt.max_groups = library::kMaxGroups;
+  spectra::read_fluence_counts(rt, UNIT_FLU, f, opt);
+  if (f.n != d.KG) {
+    rt.write(L, R"(" NUMBER KG1 OF GROUPS IN FLUX FILE NOT EQUALS KG"," KG1=",I5," KG=",I5,/)",
+             {f.n, d.KG});
+    throw core::DataStop(core::EXIT_DATA, "NUMBER KG1 OF GROUPS IN FLUX FILE NOT EQUALS KG");
+  }
+  spectra::read_fluence_data(rt, UNIT_FLU, f, opt);
+
+  // The values by the meaning of the file's own MODE and MEV: group
+  // fluences on boundaries in MeV.
+  const std::optional<spectra::FluenceGroups> g = spectra::fluence_groups(rt, f);
+  for (int k = 1; k <= d.KG + 1; ++k) d.e(k) = g->boundaries[static_cast<size_t>(k - 1)];
+  p.has_u = !g->group_unc.empty();
+  for (int k = 1; k <= d.KG; ++k) {
+    d.f0(k) = g->group[static_cast<size_t>(k - 1)];
+    p.u[static_cast<size_t>(k - 1)] = p.has_u ? g->group_unc[static_cast<size_t>(k - 1)] : 0.0;
+  }
+  rt.close(UNIT_FLU);
+}
+
+// A diagonal relative covariance with the given diagonal.
+void write_diagonal_rows(Runtime& rt, const KledonData& d, const std::vector<double>& diag) {
+  std::vector<double> row(static_cast<size_t>(d.KG));
+  for (int k = 1; k <= d.KG; ++k) {
+    std::fill(row.begin(), row.end(), 0.0);
+    row[static_cast<size_t>(k - 1)] = diag[static_cast<size_t>(k - 1)];
+    write_row(rt, UNIT_FLUROWS, row);
+  }
+}
+
+void rows_single_percentage(Runtime& rt, const KledonData& d) {
+  prompt(rt, {" NO COVARIANCE AVAILABLE, COVARIANCE MATRIX TAKEN AS DIAGONAL",
+              " WITH X.XX % CONTRIBUTION.   GIVE X.XX "});
+  float p = 0.0f;
+  rt.read_free(UNIT_CONSOLE, {&p});
+  p = static_cast<float>(static_cast<double>(0.01f) * p);
+  std::vector<double> diag(static_cast<size_t>(d.KG), static_cast<double>(p) * static_cast<double>(p));
+  write_diagonal_rows(rt, d, diag);
+}
+
+void rows_from_covariance_file(Runtime& rt, const KledonData& d) {
+  prompt(rt, {" GIVE NAME OF FORMATTED COVARIANCE FILE OF FLUENCE"});
+  const std::string name = rt.read_text(UNIT_CONSOLE, 20);
+  rt.open(UNIT_FLUCOV, name, Status::Old);
+  line(rt, " ");
+  line(rt, " COVARIANCE MATRIX OF FLUENCE FROM: " + name20(name));
+  line(rt, "");
+
+  int32_t ngc = 0;
+  std::vector<float> sd;
+  try {
+    const std::string headline = measure::read_cov_headline(rt, UNIT_FLUCOV);
+    line(rt, " HEADLINE FLUENCE COVARIANCE FILE:");
+    line(rt, " " + library::fixed(headline, 80));
+    ngc = measure::read_cov_count(rt, UNIT_FLUCOV, "NUMBER OF GROUPS NGC", 0, MAX_GROUPS);
+    line(rt, " ");
+    rt.write(L, R"(" NUMBER OF GROUPS FROM COVARIANCE-FILE: ",I4)", {ngc});
+    line(rt, "");
+    if (ngc != d.KG) {
+      rt.write(L, R"(" NUMBER OF GROUPS OF FLUENCE COVARIANCE FILE",I5," NOT EQUALS KG=",I5)",
+               {ngc, d.KG});
+      throw core::DataStop(core::EXIT_DATA, "NUMBER OF GROUPS OF FLUENCE COVARIANCE FILE " +
+                                                std::to_string(ngc) + " NOT EQUALS KG=" +
+                                                std::to_string(d.KG));
+    }
+    const std::vector<float> bounds = measure::read_cov_reals(rt, UNIT_FLUCOV, ngc + 1, "8E10.3");
+    if (const int bad = measure::first_non_ascending(bounds); bad != 0) {
+      rt.write(L, R"(" FLUENCE COVARIANCE FILE: ENERGIES NOT ASCENDING AT GROUP",I5)", {bad});
+      throw core::DataStop(core::EXIT_DATA, "FLUENCE COVARIANCE FILE: ENERGIES NOT ASCENDING AT GROUP " +
+                                                std::to_string(bad));
+    }
+    sd = measure::read_cov_reals(rt, UNIT_FLUCOV, ngc, "8E10.3");
+  } catch (const measure::CovReadError&) {
+    rt.write_line(UNIT_CONSOLE, " ERROR READING COVARIANCE FLUENCE FILE");
+    throw core::DataStop(core::EXIT_DATA, "ERROR READING COVARIANCE FLUENCE FILE");
+  }
+  for (float& s : sd) s = static_cast<float>(static_cast<double>(s) / 100.0);
+
+  // The correlation integers: a fault here is an error of input.
+  const measure::Triangle corr = measure::read_cov_triangle(rt, UNIT_FLUCOV, ngc);
+  std::vector<double> row(static_cast<size_t>(ngc));
+  for (int i = 1; i <= ngc; ++i) {
+    for (int j = 1; j <= ngc; ++j) {
+      row[static_cast<size_t>(j - 1)] = corr.covariance<double>(
+          i, j, sd[static_cast<size_t>(i - 1)], sd[static_cast<size_t>(j - 1)]);
+    }
+    write_row(rt, UNIT_FLUROWS, row);
+  }
+  rt.close(UNIT_FLUCOV);
+}
+
+void rows_from_spectrum(Runtime& rt, const KledonData& d, int irac, const Prior& p) {
+  const int kg = d.KG;
+  if (irac == 1) {
+    // The calculated moderated spectrum: the rows in a buffer of their own,
+    // T still being needed for every row.
+    std::vector<double> row(static_cast<size_t>(kg));
+    for (int k = 1; k <= kg; ++k) {
+      for (int j = 1; j <= kg; ++j) {
+        double s = 0.0;
+        for (int l = std::max(k, j); l <= kg; ++l) {
+          const float a = static_cast<float>(static_cast<double>(d.e(k + 1)) - d.e(k) + (l == k ? 1.0 : 0.0));
+          const float b = static_cast<float>(static_cast<double>(d.e(j + 1)) - d.e(j) + (l == j ? 1.0 : 0.0));
+          const double tl = p.t[static_cast<size_t>(l - 1)];
+          s += tl * tl * static_cast<double>(a) * static_cast<double>(b);
+        }
+        row[static_cast<size_t>(j - 1)] = s / (d.f0(k) * d.f0(j));
+      }
+      write_row(rt, UNIT_FLUROWS, row);
+    }
+    return;
+  }
+  std::vector<double> diag(static_cast<size_t>(kg));
+  if (irac == 2) {
+    // The third column of a fluence file is the absolute uncertainty of the
+    // value: the relative variance is (U/F0)^2.
+    if (!p.has_u) {
+      data_stop(rt, " IVARF=2: THE SPECTRUM INPUT FILE HOLDS NO UNCERTAINTIES");
+    }
+    for (int k = 1; k <= kg; ++k) {
+      if (d.f0(k) == 0.0) {
+        rt.write(L, R"(" IVARF=2: GROUP",I5," OF THE SPECTRUM INPUT FILE HAS A ZERO VALUE,"," NO RELATIVE UNCERTAINTY")",
+                 {k});
+        throw core::DataStop(core::EXIT_DATA, "IVARF=2: GROUP " + std::to_string(k) +
+                                                  " OF THE SPECTRUM INPUT FILE HAS A ZERO VALUE");
+      }
+      const double rel = p.u[static_cast<size_t>(k - 1)] / d.f0(k);
+      diag[static_cast<size_t>(k - 1)] = rel * rel;
+    }
+  } else {
+    for (int k = 1; k <= kg; ++k) {
+      const double u = p.u[static_cast<size_t>(k - 1)];
+      diag[static_cast<size_t>(k - 1)] = u * u;
+    }
+  }
+  write_diagonal_rows(rt, d, diag);
+}
+
+void rows_from_intervals(Runtime& rt, const KledonData& d, Prior& p) {
+  prompt(rt, {" IFLUX=1 AND ICOVF=0 AND IVARF=3", " DIAGONAL COVARIANCE MATRIX OF FLUX SHALL BE CONSTRUCTED",
+              " GIVE IN ASCENDING ORDER:", " LEFT ENERGY IN MEV, % CONTRIBUTION OF STANDARD DEVIATION",
+              " THE INTERVAL IS TAKEN FROM THIS ENERGY TO NEXT LEFT ENERGY",
+              " OR TO THE RIGHT END OF THE WHOLE ENERGY RANGE ,IF ENERGY=0.0", " LAST INPUT: 0.0,0.0 "});
+  const int kg = d.KG;
+  std::vector<float> ei;
+  std::vector<float> pi;
+  for (int n = 1;; ++n) {
+    core::check_count(UNIT_CONSOLE, "CON", "ENERGY/PERCENTAGE PAIRS (IVARF=3)", n, 1, MAX_PAIRS);
+    float e = 0.0f;
+    float pc = 0.0f;
+    rt.read_free(UNIT_CONSOLE, {&e, &pc});
+    if (e == 0.0f || pc == 0.0f) {
+      ei.push_back(e == 0.0f ? d.e(kg + 1) : e);
+      pi.push_back(pc);
+      break;
+    }
+    ei.push_back(e);
+    pi.push_back(pc);
+  }
+  const int ni = static_cast<int>(ei.size()) - 1;
+  if (d.e(1) < ei[0]) ei[0] = d.e(1);
+
+  std::vector<double> diag(static_cast<size_t>(kg));
+  for (int k = 1; k <= kg; ++k) {
+    float s = 0.0f;
+    const float lo = d.e(k);
+    const float hi = d.e(k + 1);
+    for (int i = 1; i <= ni; ++i) {
+      const float a = ei[static_cast<size_t>(i - 1)];
+      const float b = ei[static_cast<size_t>(i)];
+      if (a >= hi) break;
+      if (b > lo) {
+        s = static_cast<float>(static_cast<double>(s) +
+                               static_cast<double>(pi[static_cast<size_t>(i - 1)]) *
+                                   (static_cast<double>(std::min(b, hi)) - std::max(a, lo)));
+      }
+    }
+    const double u = (static_cast<double>(s) / 100.0) / (static_cast<double>(hi) - lo);
+    p.u[static_cast<size_t>(k - 1)] = u;
+    diag[static_cast<size_t>(k - 1)] = u * u;
+  }
+  write_diagonal_rows(rt, d, diag);
+}
+
+// Normalises F0 to a sum of 1.0 and lists it with the uncertainties of
+// unit 36.
+void normalise_and_list(Runtime& rt, KledonData& d) {
+  rt.rewind(UNIT_FLUROWS);
+  const int n = read_rows_head(rt);
+  line(rt, rule(72));
+  line(rt, " INPUT NORMALIZED SPECTRAL FLUENCE AND STANDARD DEVIATION:");
+  line(rt, "");
+  line(rt, "    ENERGY     SPECTRAL               UNCERTAINTY       F(E)*E");
+  line(rt, "               FLUENCE         RELATIVE     ABSOLUTE");
+  line(rt, "");
+
+  double sum = 0.0;
+  for (int k = 1; k <= n; ++k) sum += d.f0(k);
+  if (sum == 0.0) data_stop(rt, " THE PRIOR FLUENCE SUMS TO 0: IT CANNOT BE NORMALIZED");
+  d.FNORM = static_cast<float>(sum);
+  for (int k = 1; k <= n; ++k) d.f0(k) = d.f0(k) / sum;
+
+  double sc = 0.0;
+  double st = 0.0;
+  std::vector<double> row(static_cast<size_t>(n));
+  for (int k = 1; k <= n; ++k) {
+    read_row(rt, UNIT_FLUROWS, row);
+    for (int j = 1; j <= n; ++j) sc += d.f0(k) * d.f0(j) * row[static_cast<size_t>(j - 1)];
+    const double rkk = row[static_cast<size_t>(k - 1)];
+    st += d.f0(k) * d.f0(k) * rkk;
+    const double width = static_cast<double>(d.e(k + 1)) - d.e(k);
+    const float sd = static_cast<float>(100.0 * std::sqrt(std::fabs(rkk)));
+    const float fe = static_cast<float>(d.f0(k) / width);
+    const float abs_unc = static_cast<float>(static_cast<double>(sd) * fe / 100.0);
+    const float fl = static_cast<float>(
+        d.f0(k) / std::log(static_cast<double>(d.e(k + 1)) / static_cast<double>(d.e(k))));
+    rt.write(L, R"(" ",1P,E12.4,E12.4," +- ",0P,F7.3,"%","  +-",1P,E12.3,E12.3)",
+             {d.e(k), fe, sd, abs_unc, fl});
+  }
+  rt.rewind(UNIT_FLUROWS);
+  line(rt, "");
+  rt.write(L, R"(" NORM OF INPUT FLUENCE: ",1P,D12.4," NORMALIZED TO 1.0")", {sum});
+  line(rt, "");
+  line(rt, " ");
+  rt.write(L, R"(" TRACE OF FLUENCE COVARIANCE MATRIX : ",1P,D12.5)", {st});
+  rt.write(L, R"(" SUM OVER ROWS AND COLUMNS          : ",1P,D12.5)", {sc});
+  line(rt, "");
+  rt.write(L, R"(" REL. UNCERTAINTY OF INPUT FLUENCE  : ",0P,F10.3," %")", {100.0 * std::sqrt(sc)});
+  line(rt, "");
+}
+
+}  // namespace
+
+// ===================================================================== RDACT
+
+void RDACT(Runtime& rt, KledonData& d) {
+  prompt(rt, {" GIVE NAME OF ACTIVITY FILE"});
+  const std::string name = rt.read_text(UNIT_CONSOLE, 20);
+  line(rt, " ");
+  line(rt, rule(70));
+  line(rt, " INFORMATION ON INPUT ACTIVITIES:");
+  line(rt, rule(70));
+  line(rt, "");
+  line(rt, " INPUT ACTIVITY FILE: " + name20(name));
+  rt.open(UNIT_ACT, name, Status::Old);
+
+  d.HEADLINE = read_headline(rt, UNIT_ACT);
+  line(rt, " ");
+  line(rt, " HEADLINE ACTIVITY FILE:");
+  line(rt, " ");
+  line(rt, " " + d.HEADLINE);
+  line(rt, "");
+  line(rt, "");
+
+  int32_t ka = 0;
+  rt.read_free(UNIT_ACT, {&ka});
+  core::check_count(UNIT_ACT, rt.file_name(UNIT_ACT), "NUMBER OF ACTIVITY REACTIONS KA", ka, 0, MAX_ACT);
+  d.KA = ka;
+  if (ka == 0) {
+    data_stop(rt, " NO ACTIVITY REACTIONS ON THE ACTIVITY FILE (KA=0): NOTHING TO ADJUST");
+  }
+
+  // The reaction lines: name, activity and standard deviation in per cent
+  // (columns 1-28); a line missing or unreadable is an error of input.
+  const std::string_view layout = measure::rxline_read_layout(measure::RxLayout::Activities);
+  std::vector<double> pct(static_cast<size_t>(ka));
+  for (int i = 1; i <= ka; ++i) {
+    std::string w1(4, ' '), w2(4, ' ');
+    rt.read(UNIT_ACT, layout, {core::Text{&w1, 4}, core::Text{&w2, 4}, &d.act(i), &pct[static_cast<size_t>(i - 1)]});
+    d.rxname(i) = w1 + w2;
+  }
+
+  prompt(rt, {" GIVE FACTOR FOR MULTIPLICATION WITH ACTIVITIES"});
+  float factor = 0.0f;
+  rt.read_free(UNIT_CONSOLE, {&factor});
+  rt.write(L, R"(" ALL ACTIVITIES ARE MULTIPLIED BY :",1P,E12.4)", {factor});
+  line(rt, "");
+  line(rt, rule(72));
+  line(rt, " INPUT REACTIONS WITH STANDARD DEVIATIONS:");
+  line(rt, "");
+  for (int i = 1; i <= ka; ++i) {
+    const double pc = pct[static_cast<size_t>(i - 1)];
+    d.act(i) = static_cast<double>(factor) * d.act(i);
+    core::Values v{i};
+    for (const auto& w : name_words(d.rxname(i)).items()) v.add(w);
+    v.add(static_cast<float>(d.act(i)));
+    v.add(static_cast<float>(d.act(i) * pc / 100.0));
+    v.add(static_cast<float>(pc));
+    rt.write(L, R"(" ",I4,2X,2A4,1P,E12.4,2X,"+-",E12.4,2X," +-",0P,F8.3,"%")", v);
+    d.sact(i) = pc / 100.0;
+  }
+
+  prompt(rt, {" GIVE IVAR FOR THE INFORMATION OF AVAILABLE ", " COVARIANCE INFORMATION",
+              " IVAR=0 : NO COVARIANCE INFORMATION ON THE ACTIVITIES",
+              "     =1 : COVARIANCE INFORMATION ON FORMATTED FILE, ",
+              "          NAME OF THIS FILE IS ASKED LATER", " GIVE IVAR !"});
+  int32_t ivar = 0;
+  rt.read_free(UNIT_CONSOLE, {&ivar});
+  if (ivar == 0) {
+    for (int i = 1; i <= ka; ++i) {
+      for (int j = 1; j <= ka; ++j) d.cova(i, j) = 0.0;
+      d.cova(i, i) = d.sact(i) * d.sact(i);
+    }
+  } else {
+    read_activity_covariance(rt, d);
+  }
+
+  line(rt, "");
+  line(rt, rule(72));
+  line(rt, " RELATIVE COVARIANCE MATRIX OF INPUT ACTIVITIES:");
+  line(rt, "");
+  PRCORR(rt, ka, d.COVA.data(), d.ACT.data(), ACT_DIM, 0);
+}
+
+// ==================================================================== RDRLST
+
+void RDRLST(Runtime& rt, KledonData& d) {
+  measure::TailReadSpec spec;
+  spec.max_names = MAX_DOSE;
+  spec.reference = true;
+  spec.lenient_names = true;
+  const measure::ActTail tail = measure::read_tail(rt, UNIT_ACT, spec);
+  d.ND = tail.nd;
+  for (int j = 1; j <= d.ND; ++j) d.list(j) = library::fixed(tail.names[static_cast<size_t>(j - 1)], 8);
+  d.list(d.ND + 1) = library::fixed(tail.reference.value_or(std::string(8, ' ')), 8);
+}
+
+// ==================================================================== RDXSEC
+
+void RDXSEC(Runtime& rt, KledonData& d) {
+  prompt(rt, {" NAME OF FILE 15, BINARY CROSS SECTION FILE", "  (E.G. CROSSBIN ?"});
+  const std::string name = rt.read_text(UNIT_CONSOLE, 20);
+  rt.open(UNIT_XSLIB, name, Status::Old, Form::Unformatted);
+  line(rt, rule(72));
+  line(rt, "");
+  line(rt, " BINARY CROSS SECTION INPUT FILE:  " + name20(name));
+
+  // Header records: boundaries, covers (skipped), number of reactions.
+  const int32_t mpl1 = library::read_b_count(rt, UNIT_XSLIB, "NUMBER OF GROUP BOUNDARIES MPL1", 2, MAX_BOUNDS);
+  d.KG = mpl1 - 1;
+  const std::vector<float> bounds = library::read_b_values(rt, UNIT_XSLIB, mpl1);
+  if (const int bad = measure::first_non_ascending(bounds); bad != 0) {
+    rt.write(L, R"(" BINARY CROSS SECTION FILE: BOUNDARIES NOT ASCENDING AT GROUP",I5)", {bad});
+    throw core::DataStop(core::EXIT_DATA,
+                         "BINARY CROSS SECTION FILE: BOUNDARIES NOT ASCENDING AT GROUP " + std::to_string(bad));
+  }
+  std::copy(bounds.begin(), bounds.end(), d.E.begin());
+  const int32_t nc = library::read_b_nc(rt, UNIT_XSLIB);
+  for (int c = 0; c < nc; ++c) {
+    (void)library::read_b_cover_code(rt, UNIT_XSLIB);
+    (void)library::read_b_values(rt, UNIT_XSLIB, d.KG);
+  }
+  const int32_t nl = library::read_b_nl(rt, UNIT_XSLIB);
+  const int32_t nskip = 2 * nc + 4;
+
+  int32_t k = 0;
+  std::vector<int> missing;
+  for (int i = 1; i <= d.KA; ++i) {
+    const bool found = unfold::FINDRX(rt, d.rxname(i), nl, k, nskip);
+    library::Reaction r;
+    if (unfold::read_found_reaction(rt, found, d.KG, r)) {
+      for (int g = 1; g <= d.KG; ++g) d.cross(i, g) = r.values[static_cast<size_t>(g - 1)];
+    } else {
+      missing.push_back(i);
+    }
+  }
+  // An activity reaction without cross sections has no calculated activity:
+  // every ratio with it would be undefined.
+  if (!missing.empty()) {
+    for (int i : missing) {
+      rt.write(L, R"(" ACTIVITY REACTION ",2A4," NOT ON CROSS SECTION FILE: NO ADJUSTMENT POSSIBLE")",
+               name_words(d.rxname(i)));
+    }
+    throw core::DataStop(core::EXIT_DATA, "ACTIVITY REACTION " + d.rxname(missing.front()) +
+                                              " NOT ON CROSS SECTION FILE");
+  }
+
+  RDRLST(rt, d);
+  for (int j = 1; j <= d.ND; ++j) {
+    const bool found = unfold::FINDRX(rt, d.list(j), nl, k, nskip);
+    library::Reaction r;
+    if (unfold::read_found_reaction(rt, found, d.KG, r)) {
+      d.list(j) = library::fixed(r.short_name, 8);
+      for (int g = 1; g <= d.KG; ++g) d.crossd(j, g) = r.values[static_cast<size_t>(g - 1)];
+    }
+  }
+  rt.close(UNIT_XSLIB);
+
+  prompt(rt, {" GIVE ICOVC FOR THE INFORMATION OF AVAILABLE ", " COVARIANCE INFORMATION OF THE CROSS SECTIONS",
+              " ICOVC=0 : NO COVARIANCE INFORMATION ON THE X-SECTIONS",
+              "      =1 : COVARIANCE INFORMATION ON FORMATTED FILE, ",
+              "          NAME OF THIS FILE IS ASKED LATER", " GIVE ICOVC !"});
+  rt.read_free(UNIT_CONSOLE, {&d.ICOVC});
+  if (d.ICOVC == 0) {
+    line(rt, " ");
+    line(rt, " NO COVARIANCE INFORMATION ON CROSS SECTIONS");
+    line(rt, " AVAILABLE (ICOVC=0)");
+    line(rt, "");
+    return;
+  }
+  prompt(rt, {" GIVE NAME OF FORMATTED COVARIANCE FILE OF X-SECTIONS"});
+  const std::string cname = rt.read_text(UNIT_CONSOLE, 20);
+  rt.open(UNIT_XSCCOV, cname, Status::Old);
+  line(rt, " ");
+  line(rt, " COVARIANCE MATRIX OF X-SECTIONS FROM: " + name20(cname));
+  line(rt, "");
+  line(rt, "");
+  rt.open(UNIT_XSBLOCKS, "", Status::Scratch, Form::Unformatted);
+  for (int i = 1; i <= d.KA; ++i) xs_covariance_block(rt, d, i);
+  rt.close(UNIT_XSCCOV);
+  rt.rewind(UNIT_XSBLOCKS);
+}
+
+// ===================================================================== RDFLU
+
+void RDFLU(Runtime& rt, KledonData& d) {
+  line(rt, "");
+  line(rt, rule(72));
+  prompt(rt, {" ", " NOTHING KNOWN ABOUT SPECTRUM      : IRAC=0", " MODERATED REACTOR SPECTRUM        : IRAC=1",
+              " PRE INFORMATION SPECTRUM IN A FILE: IRAC=2", " GIVE IRAC"});
+  int32_t irac = 0;
+  rt.read_free(UNIT_CONSOLE, {&irac});
+  if (irac < 0 || irac > 2) {
+    rt.write(L, R"(" IRAC=",I5," IS NOT 0, 1 OR 2: NO PRIOR SPECTRUM")", {irac});
+    throw core::DataStop(core::EXIT_DATA, "IRAC=" + std::to_string(irac) + " IS NOT 0, 1 OR 2");
+  }
+
+  Prior p;
+  p.u.assign(static_cast<size_t>(d.KG), 0.0);
+  p.t.assign(static_cast<size_t>(d.KG), 0.0);
+  if (irac == 0) prior_one_over_e(rt, d, p);
+  if (irac == 1) prior_moderated(rt, d, p);
+  if (irac == 2) prior_from_file(rt, d, p);
+  double sum = 0.0;
+  for (int k = 1; k <= d.KG; ++k) sum += d.f0(k);
+  d.FNORM = static_cast<float>(sum);
+
+  rt.open(UNIT_FLUROWS, "", Status::Scratch, Form::Unformatted);
+  write_rows_head(rt, d.KG);
+
+  prompt(rt, {" GIVE IVARF FOR THE INFORMATION OF AVAILABLE ", " COVARIANCE INFORMATION",
+              " IVARF=0 : NO COVARIANCE INFORMATION ON THE FLUENCE",
+              "      =1 : COVARIANCE INFORMATION ON FORMATTED FILE, ",
+              "           NAME OF THIS FILE IS ASKED LATER",
+              "      =2 : NO COVARIANCE INFORMATION, BUT ERRORS TAKEN", "           FROM THE FLUENCE FILE.",
+              "           FOR THE MODERATED FISSION SPECTRUM:", "           TAKE THE CALCULATED VALUES",
+              "      =3 : NO COVARIANCE INFORMATION, BUT ERRORS TAKEN",
+              "           FROM TERMINAL INPUT (SEE BELOW)", " GIVE IVARF !"});
+  int32_t ivarf = 0;
+  rt.read_free(UNIT_CONSOLE, {&ivarf});
+  switch (ivarf) {
+    case 0: rows_single_percentage(rt, d); break;
+    case 1: rows_from_covariance_file(rt, d); break;
+    case 2: rows_from_spectrum(rt, d, irac, p); break;
+    case 3: rows_from_intervals(rt, d, p); break;
+    default:
+      rt.write(L, R"(" IVARF=",I5," IS NOT 0, 1, 2 OR 3: NO COVARIANCE OF THE PRIOR FLUENCE")", {ivarf});
+      throw core::DataStop(core::EXIT_DATA, "IVARF=" + std::to_string(ivarf) + " IS NOT 0, 1, 2 OR 3");
+  }
+  normalise_and_list(rt, d);
+}
+
+}  // namespace vorn::adjust
