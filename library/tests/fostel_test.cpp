@@ -218,6 +218,8 @@ struct BadRun {
   std::string message;  // a part of the error line
 };
 
+void PrintTo(const BadRun& c, std::ostream* os) { *os << c.name; }
+
 class FostelBad : public ::testing::TestWithParam<BadRun> {};
 
 TEST_P(FostelBad, StopsAndLeavesNoBinaryFile) {

@@ -252,6 +252,8 @@ struct BadText {
   std::vector<std::string> message_parts;
 };
 
+void PrintTo(const BadText& c, std::ostream* os) { *os << c.name; }
+
 const std::string kTwoBounds = " 1.000E-10 2.000E+01\n";
 
 class XslibFormattedBad : public ::testing::TestWithParam<BadText> {};
