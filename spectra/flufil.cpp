@@ -31,8 +31,8 @@ core::Values headline_words(std::string_view headline) {
 // ---------------------------------------------------------------- writing
 
 void WRFLUF(core::Runtime& rt, int unit, std::span<const float> el, std::span<float> flux,
-            std::span<float> unc, int32_t size, int32_t n, std::string_view headline,
-            int32_t mode, int32_t mev, int32_t iun) {
+            std::span<float> unc, int32_t size, int32_t n, std::string_view headline, int32_t mode,
+            int32_t mev, int32_t iun) {
   if (size < 1 || static_cast<size_t>(size) > el.size())
     throw std::invalid_argument("WRFLUF: size outside the boundary array");
   if (n < 0 || static_cast<size_t>(n) + 1 > el.size() || static_cast<size_t>(n) > flux.size() ||
@@ -171,12 +171,10 @@ void read_fluence_counts(core::Runtime& rt, int unit, FluenceFile& f,
   f.n = n;
   f.top = top;
   f.iun = iun;
-  core::check_count(unit, f.file, "NUMBER OF GROUPS (LINE 3)", n, opt.min_groups,
-                    opt.max_groups);
+  core::check_count(unit, f.file, "NUMBER OF GROUPS (LINE 3)", n, opt.min_groups, opt.max_groups);
 }
 
-void read_fluence_data(core::Runtime& rt, int unit, FluenceFile& f,
-                       const FluenceReadOptions& opt) {
+void read_fluence_data(core::Runtime& rt, int unit, FluenceFile& f, const FluenceReadOptions& opt) {
   f.unit = unit;
   const size_t n = f.n > 0 ? static_cast<size_t>(f.n) : 0;
   f.energies.assign(n, 0.0f);

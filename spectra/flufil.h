@@ -42,8 +42,8 @@ inline constexpr int kListingUnit = 6;
 // lethargy, every other MODE group fluences.  Arrays too short for size/n
 // are program errors (std::invalid_argument).
 void WRFLUF(core::Runtime& rt, int unit, std::span<const float> el, std::span<float> flux,
-            std::span<float> unc, int32_t size, int32_t n, std::string_view headline,
-            int32_t mode, int32_t mev, int32_t iun);
+            std::span<float> unc, int32_t size, int32_t n, std::string_view headline, int32_t mode,
+            int32_t mev, int32_t iun);
 
 // ---------------------------------------------------------------- reading
 //
@@ -55,9 +55,9 @@ void WRFLUF(core::Runtime& rt, int unit, std::span<const float> el, std::span<fl
 
 struct FluenceFile {
   int unit = 0;
-  std::string file;                  // name the unit was opened on
-  int line = 0;                      // lines read so far
-  std::string headline;              // 80 characters, blank padded
+  std::string file;      // name the unit was opened on
+  int line = 0;          // lines read so far
+  std::string headline;  // 80 characters, blank padded
   int32_t mode = 0;
   int32_t mev = 0;
   int32_t i1 = 0;
@@ -116,12 +116,12 @@ void check_fluence_mode(core::Runtime& rt, const FluenceFile& f);
 // A fluence file brought to groups in MeV by its own MODE and MEV.
 struct FluenceGroups {
   int n = 0;
-  std::vector<float> boundaries;       // n+1, MeV, ascending
-  std::vector<float> group;            // n group fluences (integral over the group)
-  std::vector<float> per_mev;          // n group fluences per MeV of group width
+  std::vector<float> boundaries;  // n+1, MeV, ascending
+  std::vector<float> group;       // n group fluences (integral over the group)
+  std::vector<float> per_mev;     // n group fluences per MeV of group width
   // The third column converted as its value is, when the file has one.
-  std::vector<float> group_unc;        // n or empty
-  std::vector<float> per_mev_unc;      // n or empty
+  std::vector<float> group_unc;    // n or empty
+  std::vector<float> per_mev_unc;  // n or empty
 };
 
 // The groups of a MODE 1, 2 or 3 file: boundaries from the energies and the
@@ -133,10 +133,10 @@ std::optional<FluenceGroups> fluence_groups(core::Runtime& rt, const FluenceFile
 
 // The point values of a MODE 0 file: energies in MeV and values per MeV.
 struct FluencePoints {
-  std::vector<float> energies;         // n, MeV
-  std::vector<float> per_mev;          // n
-  std::vector<float> per_mev_unc;      // n or empty
-  float top = 0.0f;                    // top energy in MeV
+  std::vector<float> energies;     // n, MeV
+  std::vector<float> per_mev;      // n
+  std::vector<float> per_mev_unc;  // n or empty
+  float top = 0.0f;                // top energy in MeV
 };
 FluencePoints fluence_points(const FluenceFile& f);
 

@@ -19,8 +19,8 @@ void WRPLOT(core::Runtime& rt, std::span<const float> x, std::span<const float> 
   // First data set of the run: an existing PLOTOB is taken, a missing one
   // created; either way it is written from its start, so the data sets of an
   // earlier run are replaced.
-  if (!rt.is_open(kPlotUnit)) rt.open(kPlotUnit, kPlotFileName, core::Status::Unknown,
-                                      core::Form::Unformatted);
+  if (!rt.is_open(kPlotUnit))
+    rt.open(kPlotUnit, kPlotFileName, core::Status::Unknown, core::Form::Unformatted);
 
   core::Record head;
   head.i32(n).i32(control1).i32(control2).i32(control3).f32(real_control).i32(control4);

@@ -169,8 +169,8 @@ std::vector<float> soprin_spectrum(int32_t mflux, std::span<const float> e) {
 void soprin_normalise(std::span<float> flux, std::span<const float> el) {
   float s = 0.0f;
   for (size_t i = 0; i < flux.size(); ++i)
-    s = static_cast<float>(static_cast<double>(s) + static_cast<double>(flux[i]) *
-                                                        (static_cast<double>(el[i + 1]) - el[i]));
+    s = static_cast<float>(static_cast<double>(s) +
+                           static_cast<double>(flux[i]) * (static_cast<double>(el[i + 1]) - el[i]));
   for (float& f : flux) f = static_cast<float>(static_cast<double>(f) * 1000.0 / s);
 }
 
@@ -183,27 +183,26 @@ void SOPRIN(core::Runtime& rt) {
 
   console(rt, {" NAME OF NEW FLUENCE OUTPUT FILE ?  "});
   const std::string output = rt.read_text(kConsoleUnit, kFileNameLength);
-  rt.write(kListingUnit, R"(" NAME OF OUTPUT FILE: ",A20)",
-           {padded(output, kFileNameLength)});
+  rt.write(kListingUnit, R"(" NAME OF OUTPUT FILE: ",A20)", {padded(output, kFileNameLength)});
   rt.write_line(kListingUnit, "");
   rt.open(kSoprinOutputUnit, output, core::Status::New);
 
-  console(rt, {" MODE OF THE OUTPUT FILE:", " MODE=0  SPECTRAL POINT VALUES",
-               "     =1  SPECTRAL GROUP FLUENCE VALUES (PER DE)",
-               "         GROUP FLUENCE PER ENERGY", "     =2  GROUP FLUENCE VALUES",
-               "     =3  GROUP FLUENCE PER LETHARGY", " ENERGY SCALING IN OUTPUT FILE:",
-               "  MEV=1   ENERGIES IN MEV", "     =0   ENERGIES IN EV",
-               "     =2   ENERGIES IN KEV", " ", " GIVE MODE, MEV"});
+  console(rt,
+          {" MODE OF THE OUTPUT FILE:", " MODE=0  SPECTRAL POINT VALUES",
+           "     =1  SPECTRAL GROUP FLUENCE VALUES (PER DE)", "         GROUP FLUENCE PER ENERGY",
+           "     =2  GROUP FLUENCE VALUES", "     =3  GROUP FLUENCE PER LETHARGY",
+           " ENERGY SCALING IN OUTPUT FILE:", "  MEV=1   ENERGIES IN MEV",
+           "     =0   ENERGIES IN EV", "     =2   ENERGIES IN KEV", " ", " GIVE MODE, MEV"});
   int32_t mode = 0, mev = 0;
   rt.read_free(kConsoleUnit, {&mode, &mev});
 
   std::vector<float> el = vorn_boundaries();
   const std::vector<float> e = group_midpoints(el);
 
-  console(rt, {" THE FOLLOWING SPECTRA ARE POSSIBLE:",
-               " MFLUX=0  : SPECTRUM GIVEN BY USER (SEE BELOW)",
-               "      =1  : WATT SPECTRUM  FOR U-235 GIVEN BY", "      =2  : NBS URANIUM FISSION",
-               "      =3  : NBS CALIFORNIUM FISSION", "  GIVE MFLUX !"});
+  console(rt,
+          {" THE FOLLOWING SPECTRA ARE POSSIBLE:", " MFLUX=0  : SPECTRUM GIVEN BY USER (SEE BELOW)",
+           "      =1  : WATT SPECTRUM  FOR U-235 GIVEN BY", "      =2  : NBS URANIUM FISSION",
+           "      =3  : NBS CALIFORNIUM FISSION", "  GIVE MFLUX !"});
   int32_t mflux = 0;
   rt.read_free(kConsoleUnit, {&mflux});
   const std::string headline = soprin_headline(mflux);
@@ -221,8 +220,8 @@ void SOPRIN(core::Runtime& rt) {
   WRPLOT(rt, x, y, y, kVornBoundaries, 4, 1, 1, 1.0f, 1, title1, title2, 1);
 
   // No uncertainties: the values are passed again in their place.
-  WRFLUF(rt, kSoprinOutputUnit, el, flux, flux, kVornBoundaries, kVornGroups, headline, mode,
-         mev, 0);
+  WRFLUF(rt, kSoprinOutputUnit, el, flux, flux, kVornBoundaries, kVornGroups, headline, mode, mev,
+         0);
 }
 
 }  // namespace vorn::spectra

@@ -10,12 +10,11 @@ namespace {
 
 // The 45 mantissas of every decade below 1 MeV, as 32-bit reals.  The 46th
 // boundary of a decade is the first of the next (mantissa 1.0 again).
-constexpr float kMantissa[45] = {
-    1.0f,  1.05f, 1.1f,  1.15f, 1.2f, 1.275f, 1.35f, 1.425f, 1.5f,  //
-    1.6f,  1.7f,  1.8f,  1.9f,  2.0f, 2.1f,   2.2f,  2.3f,   2.4f,  //
-    2.55f, 2.7f,  2.8f,  3.0f,  3.2f, 3.4f,   3.6f,  3.8f,   4.0f,  //
-    4.25f, 4.5f,  4.75f, 5.0f,  5.25f, 5.5f,  5.75f, 6.0f,   6.3f,  //
-    6.6f,  6.9f,  7.2f,  7.6f,  8.0f, 8.4f,   8.8f,  9.2f,   9.6f};
+constexpr float kMantissa[45] = {1.0f,  1.05f, 1.1f,  1.15f, 1.2f,  1.275f, 1.35f, 1.425f, 1.5f,  //
+                                 1.6f,  1.7f,  1.8f,  1.9f,  2.0f,  2.1f,   2.2f,  2.3f,   2.4f,  //
+                                 2.55f, 2.7f,  2.8f,  3.0f,  3.2f,  3.4f,   3.6f,  3.8f,   4.0f,  //
+                                 4.25f, 4.5f,  4.75f, 5.0f,  5.25f, 5.5f,   5.75f, 6.0f,   6.3f,  //
+                                 6.6f,  6.9f,  7.2f,  7.6f,  8.0f,  8.4f,   8.8f,  9.2f,   9.6f};
 
 constexpr int kDecades = 10;
 constexpr int kPerDecade = 45;

@@ -1,5 +1,7 @@
 // End-to-end runs of the program soprin with its answers on standard input;
 // files and listing compared with values worked out independently.
+#include "spectra/soprin.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "core/testkit/testkit.h"
-#include "spectra/soprin.h"
 #include "spectra/zunt.h"
 
 namespace vorn::spectra {
@@ -25,10 +26,10 @@ using testkit::read_lines;
 // The structure as a physicist writes it down: 45 mantissas per decade from
 // 1.0E-10 MeV, then 0.1 MeV steps from 1 to 20 MeV (in double).
 std::vector<double> reference_boundaries() {
-  const double mant[45] = {1.0,  1.05, 1.1, 1.15, 1.2, 1.275, 1.35, 1.425, 1.5, 1.6, 1.7, 1.8,
-                           1.9,  2.0,  2.1, 2.2,  2.3, 2.4,   2.55, 2.7,   2.8, 3.0, 3.2, 3.4,
-                           3.6,  3.8,  4.0, 4.25, 4.5, 4.75,  5.0,  5.25,  5.5, 5.75, 6.0, 6.3,
-                           6.6,  6.9,  7.2, 7.6,  8.0, 8.4,   8.8,  9.2,   9.6};
+  const double mant[45] = {1.0, 1.05, 1.1, 1.15, 1.2, 1.275, 1.35, 1.425, 1.5, 1.6,  1.7, 1.8,
+                           1.9, 2.0,  2.1, 2.2,  2.3, 2.4,   2.55, 2.7,   2.8, 3.0,  3.2, 3.4,
+                           3.6, 3.8,  4.0, 4.25, 4.5, 4.75,  5.0,  5.25,  5.5, 5.75, 6.0, 6.3,
+                           6.6, 6.9,  7.2, 7.6,  8.0, 8.4,   8.8,  9.2,   9.6};
   std::vector<double> b;
   for (int k = 0; k < 10; ++k)
     for (double m : mant) b.push_back(m * std::pow(10.0, k - 10));
@@ -44,8 +45,8 @@ std::vector<double> reference_midpoints(const std::vector<double>& b) {
 
 struct DataLine {
   double energy = 0, value = 0;
-  int count = 0;     // values on the line
-  double half = 0;   // half a unit in the last written digit of value
+  int count = 0;    // values on the line
+  double half = 0;  // half a unit in the last written digit of value
   bool comma_end = false;
 };
 
@@ -76,7 +77,7 @@ struct SoprinRun {
 };
 
 SoprinRun run_soprin(const testkit::ScratchDir& dir, int mode, int mev, int mflux,
-               const std::string& name = "out.flu") {
+                     const std::string& name = "out.flu") {
   SoprinRun r;
   const std::string answers = "soprin.lst\n" + name + "\n" + std::to_string(mode) + "," +
                               std::to_string(mev) + "\n" + std::to_string(mflux) + "\n";
@@ -136,9 +137,9 @@ TEST(Soprin, EverySpectrumAsGroupFluencesAddsUpTo1000) {
     EXPECT_EQ(r.listing[2], " *********     PROGRAM SOPRIN (VERSION 11.90)  ****");
     EXPECT_EQ(r.listing[53], " NAME OF OUTPUT FILE: out.flu" + std::string(13, ' '));  // A20
     const std::vector<std::string> tail(r.listing.end() - 5, r.listing.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{" ", " OUTPUT HEADLINE FLUENCE FILE:",
-                                              " " + padded(c.headline), " MODE=   2 MEV=   1",
-                                              ""}));
+    EXPECT_EQ(tail, (std::vector<std::string>{
+                        " ", " OUTPUT HEADLINE FLUENCE FILE:", " " + padded(c.headline),
+                        " MODE=   2 MEV=   1", ""}));
 
     // Plot data: two sets of 641 points, X the boundaries, Y = Z the
     // normalised values per MeV with 0.0 in the last place.
