@@ -71,6 +71,11 @@ void check_adjustment_inputs(core::Runtime& rt, const KledonData& d) {
   }
 }
 
+bool chi_converged(double chi, double chiold) {
+  if (chiold == 0.0) return chi == 0.0;
+  return std::fabs(chi / chiold - 1.0) < 1.0E-4;
+}
+
 void adjust_start(core::Runtime& rt, KledonData& d, AdjustWork& w) {
   const int ka = d.KA;
 
@@ -272,9 +277,7 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
     // next pass the last one.  A previous chi-square of 0 has converged when
     // the new one is 0 too.
     if (iter > 1) {
-      const bool converged =
-          w.CHIOLD == 0.0 ? w.CHI == 0.0 : std::fabs(w.CHI / w.CHIOLD - 1.0) < 1.0E-4;
-      if (converged && iter < niter - 1) w.ITER = niter - 1;
+      if (chi_converged(w.CHI, w.CHIOLD) && iter < niter - 1) w.ITER = niter - 1;
     }
     w.CHIOLD = w.CHI;
   } while (w.ITER != w.NITER);

@@ -104,6 +104,11 @@ int degrees_of_freedom(const KledonData& d, int ngrim);
 // the listing and exit 1.
 void check_adjustment_inputs(core::Runtime& rt, const KledonData& d);
 
+// The stopping rule of the passes: the relative change of chi-square
+// between two passes below 1.0E-4.  A previous chi-square of 0 has converged
+// when the new one is 0 too, otherwise not.
+bool chi_converged(double chi, double chiold);
+
 // ---- the stages of the adjustment, callable one by one ----
 
 // Start steps 1 to 6: COVAFL, the reaction events of the prior, F = F0,

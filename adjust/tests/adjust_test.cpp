@@ -1,0 +1,456 @@
+// The numerical core of the adjustment against references worked out here
+// independently: the textbook generalised least-squares update with its own
+// small linear solver, and cases whose answer follows from the physics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "adjust/adjust.h"
+#include "adjust/kledon_data.h"
+#include "adjust/results.h"
+#include "adjust/scratch.h"
+#include "core/errors.h"
+#include "core/testkit/testkit.h"
+#include "core/units.h"
+
+namespace fs = std::filesystem;
+using namespace vorn;
+using adjust::AdjustWork;
+using adjust::KledonData;
+
+namespace {
+
+using Mat = std::vector<std::vector<double>>;
+
+Mat zeros(int n, int m) { return Mat(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(m), 0.0)); }
+
+Mat mul(const Mat& a, const Mat& b) {
+  Mat c = zeros(static_cast<int>(a.size()), static_cast<int>(b[0].size()));
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t j = 0; j < b[0].size(); ++j)
+      for (size_t k = 0; k < b.size(); ++k) c[i][j] += a[i][k] * b[k][j];
+  return c;
+}
+
+Mat transpose(const Mat& a) {
+  Mat t = zeros(static_cast<int>(a[0].size()), static_cast<int>(a.size()));
+  for (size_t i = 0; i < a.size(); ++i)
+    for (size_t j = 0; j < a[0].size(); ++j) t[j][i] = a[i][j];
+  return t;
+}
+
+// Solves A X = B by Gaussian elimination with partial pivoting.
+Mat solve(Mat a, Mat b) {
+  const size_t n = a.size();
+  for (size_t c = 0; c < n; ++c) {
+    size_t p = c;
+    for (size_t r = c + 1; r < n; ++r)
+      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
+    std::swap(a[c], a[p]);
+    std::swap(b[c], b[p]);
+    for (size_t r = 0; r < n; ++r) {
+      if (r == c) continue;
+      const double f = a[r][c] / a[c][c];
+      for (size_t k = c; k < n; ++k) a[r][k] -= f * a[c][k];
+      for (size_t k = 0; k < b[0].size(); ++k) b[r][k] -= f * b[c][k];
+    }
+  }
+  for (size_t r = 0; r < n; ++r)
+    for (size_t k = 0; k < b[0].size(); ++k) b[r][k] /= a[r][r];
+  return b;
+}
+
+Mat column(const std::vector<double>& v) {
+  Mat c = zeros(static_cast<int>(v.size()), 1);
+  for (size_t i = 0; i < v.size(); ++i) c[i][0] = v[i];
+  return c;
+}
+
+// A small adjustment problem: groups, reactions, the prior (summing to 1)
+// with its relative covariance, activities with their relative covariance,
+// and optionally each reaction's relative cross-section covariance.
+struct Problem {
+  int kg = 0, ka = 0;
+  std::vector<float> e;             // kg+1 boundaries
+  std::vector<std::vector<float>> cross;  // [ka][kg]
+  std::vector<double> f0;           // kg
+  Mat rflu;                         // kg x kg relative
+  std::vector<double> act;          // ka
+  Mat rcova;                        // ka x ka relative
+  std::vector<Mat> rxs;             // ka of kg x kg relative, empty: none
+
+  Mat M() const {
+    Mat m = zeros(kg, kg);
+    for (int k = 0; k < kg; ++k)
+      for (int l = 0; l < kg; ++l) m[k][l] = f0[k] * rflu[k][l] * f0[l];
+    return m;
+  }
+  Mat S() const {
+    Mat s = zeros(ka, kg);
+    for (int i = 0; i < ka; ++i)
+      for (int k = 0; k < kg; ++k) s[i][k] = cross[i][k];
+    return s;
+  }
+  Mat V() const {
+    Mat v = zeros(ka, ka);
+    for (int i = 0; i < ka; ++i)
+      for (int j = 0; j < ka; ++j) v[i][j] = act[i] * act[j] * rcova[i][j];
+    return v;
+  }
+  // Variance of each reaction's activity from its own cross sections, at
+  // the fluence f.
+  std::vector<double> xs_variance(const std::vector<double>& f) const {
+    std::vector<double> x(static_cast<size_t>(ka), 0.0);
+    if (rxs.empty()) return x;
+    for (int i = 0; i < ka; ++i)
+      for (int k = 0; k < kg; ++k)
+        for (int l = 0; l < kg; ++l)
+          x[i] += f[k] * double(cross[i][k]) * double(cross[i][l]) * rxs[i][k][l] * f[l];
+    return x;
+  }
+};
+
+Problem three_by_four() {
+  Problem p;
+  p.kg = 4;
+  p.ka = 3;
+  p.e = {1.0e-3f, 0.1f, 1.0f, 5.0f, 20.0f};
+  p.cross = {{0.0f, 0.02f, 0.30f, 0.45f}, {0.5f, 0.05f, 0.01f, 0.0f}, {0.0f, 0.0f, 0.08f, 0.35f}};
+  p.f0 = {0.2, 0.3, 0.35, 0.15};
+  p.rflu = zeros(4, 4);
+  const double sd[4] = {0.30, 0.20, 0.15, 0.25};
+  for (int k = 0; k < 4; ++k)
+    for (int l = 0; l < 4; ++l) p.rflu[k][l] = sd[k] * sd[l] * (k == l ? 1.0 : 0.4 / (1 + std::abs(k - l)));
+  p.act = {0.19, 0.115, 0.082};
+  p.rcova = {{0.0025, 0.0006, 0.0}, {0.0006, 0.0016, 0.0}, {0.0, 0.0, 0.0036}};
+  return p;
+}
+
+void add_xs_covariance(Problem& p) {
+  p.rxs.assign(static_cast<size_t>(p.ka), zeros(p.kg, p.kg));
+  for (int i = 0; i < p.ka; ++i)
+    for (int k = 0; k < p.kg; ++k)
+      for (int l = 0; l < p.kg; ++l)
+        p.rxs[i][k][l] = (k == l ? 0.01 * (i + 1) : 0.003) * (p.cross[i][k] != 0 && p.cross[i][l] != 0);
+}
+
+// A run of the adjustment's stages on a problem, in a scratch folder (the
+// plot data file goes to the working directory).
+class Case {
+ public:
+  explicit Case(const Problem& p) : dir_("adjust"), old_(fs::current_path()) {
+    fs::current_path(dir_.path());
+    rt.open(6, (dir_.path() / "listing").string(), core::Status::Unknown);
+    d.KG = p.kg;
+    d.KA = p.ka;
+    for (int k = 1; k <= p.kg + 1; ++k) d.e(k) = p.e[k - 1];
+    for (int i = 1; i <= p.ka; ++i) {
+      d.rxname(i) = "REACT" + std::to_string(i) + "  ";
+      d.act(i) = p.act[i - 1];
+      d.sact(i) = std::sqrt(p.rcova[i - 1][i - 1]);
+      for (int j = 1; j <= p.ka; ++j) d.cova(i, j) = p.rcova[i - 1][j - 1];
+      for (int k = 1; k <= p.kg; ++k) d.cross(i, k) = p.cross[i - 1][k - 1];
+    }
+    for (int k = 1; k <= p.kg; ++k) d.f0(k) = p.f0[k - 1];
+    d.FNORM = 1.0f;
+    d.ND = 0;
+    rt.open(adjust::UNIT_FLUROWS, "", core::Status::Scratch, core::Form::Unformatted);
+    adjust::write_rows_head(rt, p.kg);
+    for (int k = 0; k < p.kg; ++k) adjust::write_row(rt, adjust::UNIT_FLUROWS, p.rflu[k]);
+    if (!p.rxs.empty()) {
+      d.ICOVC = 1;
+      rt.open(adjust::UNIT_XSBLOCKS, "", core::Status::Scratch, core::Form::Unformatted);
+      for (int i = 0; i < p.ka; ++i) {
+        adjust::write_block_header(rt, {p.kg, 1, p.kg});
+        for (int k = 0; k < p.kg; ++k) {
+          std::vector<double> row(static_cast<size_t>(p.kg));
+          for (int l = 0; l < p.kg; ++l)
+            row[l] = double(p.cross[i][k]) * double(p.cross[i][l]) * p.rxs[i][k][l];
+          adjust::write_row(rt, adjust::UNIT_XSBLOCKS, row);
+        }
+      }
+    }
+  }
+  ~Case() {
+    rt.close_all(false);
+    fs::current_path(old_);
+  }
+
+  // Start, normalisation, passes and the output covariance.
+  void adjust(int ngrim, int niter = 1) {
+    adjust::adjust_start(rt, d, w);
+    adjust::adjust_normalisation(d, w, ngrim);
+    adjust::adjust_set_iterations(rt, w, niter);
+    adjust::adjust_passes(rt, d, w);
+    adjust::adjust_output_covariance(d, w);
+  }
+  std::vector<std::string> listing() {
+    rt.flush_all();
+    return testkit::read_lines(dir_.path() / "listing");
+  }
+
+  testkit::ScratchDir dir_;
+  fs::path old_;
+  core::Runtime rt;
+  KledonData d;
+  AdjustWork w;
+};
+
+void expect_rel(double got, double want, double tol, const std::string& what) {
+  EXPECT_NEAR(got, want, tol * std::fabs(want) + 1e-300) << what;
+}
+
+bool contains(const std::vector<std::string>& lines, const std::string& s) {
+  for (const auto& l : lines)
+    if (l.find(s) != std::string::npos) return true;
+  return false;
+}
+
+// The textbook update for activities C*S*phi with C held fixed: returns the
+// adjusted normalised fluence and its covariance.
+void textbook(const Problem& p, double c, Mat& phi, Mat& cov) {
+  const Mat M = p.M(), S = p.S(), St = transpose(S);
+  Mat W = mul(mul(S, M), St);
+  const std::vector<double> xs = p.xs_variance(p.f0);
+  const Mat V = p.V();
+  for (int i = 0; i < p.ka; ++i)
+    for (int j = 0; j < p.ka; ++j) W[i][j] = V[i][j] + c * c * (W[i][j] + (i == j ? xs[i] : 0.0));
+  const Mat f0 = column(p.f0);
+  Mat resid = column(p.act);
+  const Mat sf0 = mul(S, f0);
+  for (int i = 0; i < p.ka; ++i) resid[i][0] -= c * sf0[i][0];
+  const Mat MSt = mul(M, St);
+  const Mat upd = mul(MSt, solve(W, resid));
+  phi = f0;
+  for (int k = 0; k < p.kg; ++k) phi[k][0] += c * upd[k][0];
+  const Mat red = mul(MSt, solve(W, transpose(MSt)));
+  cov = M;
+  for (int k = 0; k < p.kg; ++k)
+    for (int l = 0; l < p.kg; ++l) cov[k][l] -= c * c * red[k][l];
+}
+
+// Least-squares factor of the prior's activities to the measured ones with
+// the activity covariance alone.
+double prior_factor(const Problem& p) {
+  const Mat b0 = mul(p.S(), column(p.f0));
+  const Mat vi_b = solve(p.V(), b0);
+  double s1 = 0, s2 = 0;
+  for (int i = 0; i < p.ka; ++i) {
+    s1 += p.act[i] * vi_b[i][0];
+    s2 += b0[i][0] * vi_b[i][0];
+  }
+  return s1 / s2;
+}
+
+// With cross-section covariances the weighting matrix carries their part
+// as a 32-bit sum, so the agreement is then that of 32-bit reals.
+void compare_with_textbook(const Case& r, const Problem& p, double c) {
+  const double tol = p.rxs.empty() ? 1e-9 : 1e-6;
+  Mat phi, cov;
+  textbook(p, c, phi, cov);
+  for (int k = 0; k < p.kg; ++k) {
+    expect_rel(r.w.G[k], phi[k][0], tol, "G group " + std::to_string(k + 1));
+    expect_rel(r.w.PHIOUT[k], c * phi[k][0], tol, "PHIOUT group " + std::to_string(k + 1));
+    for (int l = 0; l < p.kg; ++l)
+      EXPECT_NEAR(r.w.covout(k + 1, l + 1), c * c * cov[k][l], tol * c * c * std::fabs(cov[k][k]))
+          << "COVOUT " << k + 1 << "," << l + 1;
+  }
+}
+
+}  // namespace
+
+TEST(AdjustTextbook, FactorOneIsTheLinearLeastSquaresUpdate) {
+  for (bool xs : {false, true}) {
+    Problem p = three_by_four();
+    if (xs) add_xs_covariance(p);
+    Case r(p);
+    r.adjust(1);
+    EXPECT_EQ(r.w.C, 1.0);
+    ASSERT_EQ(r.w.passes.size(), 1u);
+    compare_with_textbook(r, p, 1.0);
+  }
+}
+
+TEST(AdjustTextbook, FactorComputedOnceIsHeldThroughTheUpdate) {
+  for (bool xs : {false, true}) {
+    Problem p = three_by_four();
+    if (xs) add_xs_covariance(p);
+    Case r(p);
+    r.adjust(2);
+    const double c = prior_factor(p);
+    expect_rel(r.w.COUT1, c, 1e-12, "COUT1");
+    EXPECT_EQ(r.w.C, r.w.COUT1);
+    ASSERT_EQ(r.w.passes.size(), 1u);
+    compare_with_textbook(r, p, c);
+  }
+}
+
+TEST(AdjustTextbook, ModeOutsideTheTableBehavesLikeTwo) {
+  Problem p = three_by_four();
+  Case r2(p);
+  r2.adjust(2);
+  Case r7(p);
+  r7.adjust(7);
+  EXPECT_EQ(r7.w.C, r2.w.C);
+  for (int k = 0; k < p.kg; ++k) EXPECT_EQ(r7.w.PHIOUT[k], r2.w.PHIOUT[k]);
+  // No run-type text for an unknown mode.
+  EXPECT_TRUE(contains(r2.listing(), "GRIM-DA RUN, C CALCULATED ONCE"));
+  const auto l7 = r7.listing();
+  EXPECT_FALSE(contains(l7, "GRIM-DA RUN"));
+  EXPECT_FALSE(contains(l7, "NON-LINEAR"));
+}
+
+TEST(AdjustPhysics, OneGroupOneReactionGivesActivityOverCrossSection) {
+  Problem p;
+  p.kg = 1;
+  p.ka = 1;
+  p.e = {1.0f, 2.0f};
+  p.cross = {{0.25f}};
+  p.f0 = {1.0};
+  p.rflu = {{0.09}};
+  p.act = {3.0e4};
+  p.rcova = {{0.0004}};
+  Case r(p);
+  r.adjust(0, 4);
+  expect_rel(r.w.PHIOUT[0], 3.0e4 / 0.25, 1e-12, "fluence");
+  expect_rel(r.w.SDPHI[0] / r.w.PHIOUT[0], 0.02, 1e-9, "relative uncertainty");
+  // Zero degrees of freedom when the factor is fitted to one activity: the
+  // chi-square per degree of freedom prints as asterisks.
+  const auto l = r.listing();
+  EXPECT_TRUE(contains(l, " CHI=************ PER DEGREE OF FREEDOM"));
+}
+
+TEST(AdjustPhysics, ActivitiesThePriorFitsLeaveThePriorUnchanged) {
+  Problem p = three_by_four();
+  add_xs_covariance(p);
+  const double k = 2.5e6;
+  const Mat b0 = mul(p.S(), column(p.f0));
+  for (int i = 0; i < p.ka; ++i) p.act[i] = k * b0[i][0];
+  for (int ngrim : {2, 0}) {
+    Case r(p);
+    r.adjust(ngrim, 6);
+    expect_rel(r.w.C, k, 1e-9, "C");
+    for (int g = 0; g < p.kg; ++g) expect_rel(r.w.G[g], p.f0[g], 1e-9, "G");
+    EXPECT_NEAR(r.w.CHI, 0.0, 1e-20);
+  }
+}
+
+TEST(AdjustIteration, ConvergenceTest) {
+  struct Row {
+    double chi, chiold;
+    bool converged;
+  };
+  const Row rows[] = {
+      {1.0, 1.0, true},          {1.00009, 1.0, true},  {1.00011, 1.0, false},
+      {0.99991, 1.0, true},      {0.5, 1.0, false},     {0.0, 0.0, true},
+      {1.0e-30, 0.0, false},     {0.0, 1.0e-30, false},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(adjust::chi_converged(r.chi, r.chiold), r.converged) << r.chi << " " << r.chiold;
+}
+
+TEST(AdjustPhysics, NoPriorCovarianceLeavesTheFluenceUnmoved) {
+  Problem p = three_by_four();
+  p.rflu = zeros(p.kg, p.kg);
+  Case r(p);
+  r.adjust(0, 3);
+  for (int k = 0; k < p.kg; ++k) EXPECT_EQ(r.w.G[k], p.f0[k]);
+  // What is left is the uncertainty of the normalisation alone.
+  for (int k = 1; k <= p.kg; ++k)
+    for (int l = 1; l <= p.kg; ++l)
+      expect_rel(r.w.covout(k, l), r.w.G[k - 1] * r.w.G[l - 1] / r.w.SBQ, 1e-12, "COVOUT");
+}
+
+TEST(AdjustPhysics, ScalingTheActivitiesScalesFactorFluenceAndCovariance) {
+  const double k = 37.0;
+  for (int ngrim : {0, 2}) {
+    Problem p = three_by_four();
+    add_xs_covariance(p);
+    Problem q = p;
+    for (double& a : q.act) a *= k;
+    Case rp(p), rq(q);
+    rp.adjust(ngrim, 8);
+    rq.adjust(ngrim, 8);
+    expect_rel(rq.w.C, k * rp.w.C, 1e-9, "C");
+    ASSERT_EQ(rq.w.passes.size(), rp.w.passes.size());
+    for (int g = 0; g < p.kg; ++g) {
+      expect_rel(rq.w.PHIOUT[g], k * rp.w.PHIOUT[g], 1e-9, "PHIOUT");
+      for (int l = 1; l <= p.kg; ++l)
+        EXPECT_NEAR(rq.w.covout(g + 1, l), k * k * rp.w.covout(g + 1, l),
+                    1e-9 * k * k * std::fabs(rp.w.covout(g + 1, g + 1)));
+    }
+  }
+}
+
+TEST(AdjustIteration, PassesStopOnePassAfterChiSquareSettles) {
+  Problem p = three_by_four();
+  add_xs_covariance(p);
+  Case r(p);
+  r.adjust(0, 30);
+  const auto& ps = r.w.passes;
+  ASSERT_GE(ps.size(), 3u);
+  ASSERT_LT(ps.size(), 30u);
+  // Passes 1..n-1 are numbered in order, the change of chi-square between
+  // the last two of them is below 1.0E-4 and not before; then pass NITER.
+  const size_t n = ps.size();
+  for (size_t i = 0; i + 1 < n; ++i) EXPECT_EQ(ps[i].iter, static_cast<int>(i + 1));
+  EXPECT_EQ(ps[n - 1].iter, 30);
+  EXPECT_LT(std::fabs(ps[n - 2].chi / ps[n - 3].chi - 1.0), 1.0e-4);
+  for (size_t i = 1; i + 2 < n; ++i)
+    EXPECT_GE(std::fabs(ps[i].chi / ps[i - 1].chi - 1.0), 1.0e-4) << "pass " << i + 1;
+  const auto l = r.listing();
+  EXPECT_TRUE(contains(l, " RESULTS FOR THE LAST ITERATION:"));
+  EXPECT_TRUE(contains(l, " ITERATION NO.:    1"));
+  EXPECT_FALSE(contains(l, " ITERATION NO.:   30"));
+}
+
+TEST(AdjustIteration, IterationCountBelowOneIsTakenAsOne) {
+  Problem p = three_by_four();
+  Case r(p);
+  r.adjust(0, 0);
+  EXPECT_EQ(r.w.NITER, 1);
+  ASSERT_EQ(r.w.passes.size(), 1u);
+  EXPECT_TRUE(contains(r.listing(), " NUMBER OF ITERATIONS    0 IS LESS THAN 1: TAKEN AS 1"));
+}
+
+TEST(AdjustChecks, ZeroActivityOrZeroPriorResponseStops) {
+  Problem p = three_by_four();
+  {
+    Case r(p);
+    r.d.act(2) = 0.0;
+    EXPECT_THROW(adjust::check_adjustment_inputs(r.rt, r.d), core::DataStop);
+    EXPECT_TRUE(contains(r.listing(), "MEASURED ACTIVITY OF REACTION REACT2   IS ZERO"));
+  }
+  {
+    Case r(p);
+    for (int k = 1; k <= p.kg; ++k) r.d.cross(3, k) = 0.0f;
+    EXPECT_THROW(adjust::check_adjustment_inputs(r.rt, r.d), core::DataStop);
+    EXPECT_TRUE(contains(r.listing(), "ACTIVITY OF REACTION REACT3   CALCULATED FROM THE INPUT"));
+  }
+  {
+    Case r(p);
+    EXPECT_NO_THROW(adjust::check_adjustment_inputs(r.rt, r.d));
+  }
+}
+
+TEST(AdjustDegreesOfFreedom, FittedFactorTakesOne) {
+  Problem p = three_by_four();
+  for (int ngrim : {0, 1, 2}) {
+    Case r(p);
+    r.adjust(ngrim, 1);
+    EXPECT_EQ(adjust::degrees_of_freedom(r.d, ngrim), ngrim == 0 ? 2 : 3);
+    // The per-pass line divides by the degrees of freedom.
+    const auto l = r.listing();
+    bool found = false;
+    for (const auto& line : l)
+      if (line.rfind(" CHI=", 0) == 0 && line.find("PER DEGREE OF FREEDOM") != std::string::npos) {
+        const double v = std::stod(line.substr(5, 12));
+        EXPECT_NEAR(v, r.w.CHI / (ngrim == 0 ? 2 : 3), 1e-4 * std::fabs(v) + 1e-30);
+        found = true;
+      }
+    EXPECT_TRUE(found);
+  }
+}
