@@ -109,8 +109,9 @@ void write_f_values(core::Runtime& rt, int unit, std::span<const float> v);  // 
 void write_f_cover_code(core::Runtime& rt, int unit, std::string_view code);  // A2
 void write_f_names(core::Runtime& rt, int unit, std::string_view short_name,
                    std::string_view long_name);  // A8,2X,A16
+// 1P E10.3,A8,2X,2I10
 void write_f_reaction_header(core::Runtime& rt, int unit, float lam,
-                             std::string_view unit_text, int32_t mat, int32_t mt);  // 1P E10.3,A8,2X,2I10
+                             std::string_view unit_text, int32_t mat, int32_t mt);
 void write_f_reaction(core::Runtime& rt, int unit, const Reaction& r);
 // The whole library.
 void write_xslibf(core::Runtime& rt, int unit, const Library& lib);
