@@ -204,7 +204,7 @@ std::string write_free(const Values& list) {
         break;
     }
   }
-  if (out.empty()) out = " ";
+  if (out.empty()) out.push_back(' ');
   return out;
 }
 
