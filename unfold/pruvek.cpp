@@ -29,13 +29,9 @@ using core::Values;
 }
 
 // The two 4-character words of a reaction name, for a 2A4 field pair.
-Values name_words(const std::string& name) {
-  const std::string n = reaction_key(name);
-  return {n.substr(0, 4), n.substr(4, 4)};
-}
-
 void add_name(Values& v, const std::string& name) {
-  for (const auto& w : name_words(name).items()) v.add(w);
+  const std::string n = reaction_key(name);
+  v.add(n.substr(0, 4)).add(n.substr(4, 4));
 }
 
 // A group value per MeV of group width, as the plot data sets and the
@@ -61,7 +57,7 @@ void OPNFIL(core::Runtime& rt, PruvekData& d) {
 
   rt.write(kConsoleUnit, R"(" GIVE NAME OF ACTIVITY FILE")");
   const std::string act = rt.read_text(kConsoleUnit, 20);
-  rt.write(kListingUnit, R"(" INPUT ACTIVITY FILE:",A20)", {act});
+  rt.write(kListingUnit, R"(" INPUT ACTIVITY FILE:",A20)", {library::fixed(act, 20)});
   rt.open(kActivityUnit, act, core::Status::Old);
 
   rt.write(kConsoleUnit, R"(" NAME OF FILE 15, BINARY CROSS SECTION FILE",/,"  (E.G. IRDF.BIN) ?")");
@@ -69,7 +65,7 @@ void OPNFIL(core::Runtime& rt, PruvekData& d) {
   rt.open(kXsUnit, xs, core::Status::Old, core::Form::Unformatted);
   rt.write(kListingUnit,
            R"(" ",/,/," *************************",/," BINARY CROSS SECTION INPUT FILE:  ",A20)",
-           {xs});
+           {library::fixed(xs, 20)});
 
   rt.write(kConsoleUnit,
            R"(" IFLUSS=0 : NEW SPECTRUM, IFLUSS=1: OLD SPECTRUM",/," IFLUSS ?")");
@@ -82,7 +78,7 @@ void OPNFIL(core::Runtime& rt, PruvekData& d) {
   d.spectrum_file = rt.read_text(kConsoleUnit, 12);
   rt.open(kSpectrumUnit, d.spectrum_file, d.ifluss == 0 ? core::Status::New : core::Status::Old);
 
-  rt.write(kListingUnit, R"(" ",/," FLUX-FILE: ",A12)", {d.spectrum_file});
+  rt.write(kListingUnit, R"(" ",/," FLUX-FILE: ",A12)", {library::fixed(d.spectrum_file, 12)});
   if (d.ifluss == 0)
     rt.write(kListingUnit, R"(" NEW FILE, OUTPUT GROUP VALUES PER DE")");
   else
