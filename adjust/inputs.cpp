@@ -486,9 +486,9 @@ void RDACT(Runtime& rt, KledonData& d) {
   const std::string_view layout = measure::rxline_read_layout(measure::RxLayout::Activities);
   std::vector<double> pct(static_cast<size_t>(ka));
   for (int i = 1; i <= ka; ++i) {
-    std::string w1(4, ' '), w2(4, ' ');
-    rt.read(UNIT_ACT, layout, {core::Text{&w1, 4}, core::Text{&w2, 4}, &d.act(i), &pct[static_cast<size_t>(i - 1)]});
-    d.rxname(i) = w1 + w2;
+    std::string name8(8, ' ');
+    rt.read(UNIT_ACT, layout, {core::Text{&name8, 8}, &d.act(i), &pct[static_cast<size_t>(i - 1)]});
+    d.rxname(i) = name8;
   }
 
   prompt(rt, {" GIVE FACTOR FOR MULTIPLICATION WITH ACTIVITIES"});
@@ -502,8 +502,8 @@ void RDACT(Runtime& rt, KledonData& d) {
   for (int i = 1; i <= ka; ++i) {
     const double pc = pct[static_cast<size_t>(i - 1)];
     d.act(i) = static_cast<double>(factor) * d.act(i);
-    core::Values v{i};
-    for (const auto& w : name_words(d.rxname(i)).items()) v.add(w);
+    const std::string& nm = d.rxname(i);
+    core::Values v{i, nm.substr(0, 4), nm.substr(4, 4)};
     v.add(static_cast<float>(d.act(i)));
     v.add(static_cast<float>(d.act(i) * pc / 100.0));
     v.add(static_cast<float>(pc));
