@@ -1,10 +1,10 @@
 // Card-level reading of an ENDF-6 tape: see endf_tape.h.
 #include "library/endf_tape.h"
 
+#include <stdexcept>
+
 #include "core/errors.h"
 #include "core/format.h"
-
-#include <stdexcept>
 
 namespace vorn::library {
 
@@ -65,14 +65,12 @@ void EndfTape::rewind() { rt_.rewind(unit_); }
 
 void EndfTape::back() { rt_.backspace(unit_); }
 
-void EndfTape::fields(const Card& card, std::string_view layout,
-                      const core::InRefs& list) const {
+void EndfTape::fields(const Card& card, std::string_view layout, const core::InRefs& list) const {
   core::ReadResult r = read_card(card.text, layout, list);
   if (!r.ok())
-    rt_.fail(unit_, "CARD " + std::to_string(card.number) + " (MAT=" +
-                        std::to_string(card.id.mat) + " MF=" + std::to_string(card.id.mf) +
-                        " MT=" + std::to_string(card.id.mt) + "): UNREADABLE FIELD " +
-                        r.detail);
+    rt_.fail(unit_, "CARD " + std::to_string(card.number) + " (MAT=" + std::to_string(card.id.mat) +
+                        " MF=" + std::to_string(card.id.mf) + " MT=" + std::to_string(card.id.mt) +
+                        "): UNREADABLE FIELD " + r.detail);
 }
 
 int32_t EndfTape::integer(const Card& card, int k) const {

@@ -45,9 +45,9 @@ constexpr int kBinaryUnit = 17;
 constexpr int kNamesUnit = 19;
 constexpr int kFluenceUnit = 38;
 
-constexpr int kNameWidth = 20;       // file names typed at the console
-constexpr int kMaxCovers = 10;       // cover table
-constexpr int kMaxTapeReactions = 57;  // reaction table (70) less the pseudo-reactions
+constexpr int kNameWidth = 20;                   // file names typed at the console
+constexpr int kMaxCovers = 10;                   // cover table
+constexpr int kMaxTapeReactions = 57;            // reaction table (70) less the pseudo-reactions
 constexpr int kMpl1 = spectra::kVornBoundaries;  // 641
 constexpr int kM = spectra::kVornGroups;         // 640
 constexpr float kPlotThreshold = 1.0E-10f;       // first plotted group: value above this
@@ -109,8 +109,8 @@ Fluence read_fluence(Runtime& rt, const std::string& name, std::span<const float
 
   spectra::read_fluence_counts(rt, kFluenceUnit, f, opt);
   if (f.n != kM)
-    data_stop(rt, " FLUENCE FILE 38 HAS " + std::to_string(f.n) +
-                      " GROUPS, THE LIBRARY HAS " + std::to_string(kM) + " GROUPS");
+    data_stop(rt, " FLUENCE FILE 38 HAS " + std::to_string(f.n) + " GROUPS, THE LIBRARY HAS " +
+                      std::to_string(kM) + " GROUPS");
   spectra::read_fluence_data(rt, kFluenceUnit, f, opt);
 
   // Values per MeV, by the file's own MODE and MEV.
@@ -148,8 +148,7 @@ Fluence read_fluence(Runtime& rt, const std::string& name, std::span<const float
 
 // ---------------------------------------------------------------- names
 
-void read_names(Runtime& rt, std::vector<ReactionItem>& reactions,
-                std::vector<CoverItem>& covers) {
+void read_names(Runtime& rt, std::vector<ReactionItem>& reactions, std::vector<CoverItem>& covers) {
   const std::string file = rt.file_name(kNamesUnit);
   std::string headline;
   rt.read(kNamesUnit, "A80", {core::Text{&headline, 80}});
@@ -218,9 +217,10 @@ void VANTUR(Runtime& rt) {
   rt.write(core::STAR, R"(" GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):"/)");
   const std::string listing = ask_name(rt);
   rt.open(kListing, listing, Status::Unknown);
-  rt.write(kListing,
-           R"~(" PROGRAM VANTUR (VERSION 12-90)"/" THE PROGRAM CREATES A FORMATTED CS-LIBRARY FROM")~"
-           R"(/" THE IRDF TAPE"//)");
+  rt.write(
+      kListing,
+      R"~(" PROGRAM VANTUR (VERSION 12-90)"/" THE PROGRAM CREATES A FORMATTED CS-LIBRARY FROM")~"
+      R"(/" THE IRDF TAPE"//)");
 
   rt.write(core::STAR, R"(" NAME OF INPUT IRDF FILE ?  "/" E.G. IRDF "/)");
   const std::string tape_name = ask_name(rt);
@@ -308,8 +308,8 @@ void VANTUR(Runtime& rt) {
   for (int j = 1; j < kMpl1; ++j)
     if (!(el[static_cast<size_t>(j)] > el[static_cast<size_t>(j - 1)]))
       data_stop(rt, " GROUP BOUNDARIES DO NOT ASCEND AT GROUP " + std::to_string(j) + ": " +
-                        core::format_line("1P,E13.6", {el[static_cast<size_t>(j - 1)]}) +
-                        " (" + source(j - 1) + ") TO" +
+                        core::format_line("1P,E13.6", {el[static_cast<size_t>(j - 1)]}) + " (" +
+                        source(j - 1) + ") TO" +
                         core::format_line("1P,E13.6", {el[static_cast<size_t>(j)]}) + " (" +
                         source(j) + ")");
 
@@ -361,11 +361,10 @@ void VANTUR(Runtime& rt) {
     // Reaction rate with the normalised fluence, summed in a 32-bit real.
     float rate = 0.0f;
     for (size_t j = 0; j < static_cast<size_t>(kM); ++j)
-      rate = static_cast<float>(
-          static_cast<double>(rate) +
-          static_cast<double>(r.values[j]) *
-              (static_cast<double>(el[j + 1]) - static_cast<double>(el[j])) *
-              static_cast<double>(flu.phi[j]));
+      rate = static_cast<float>(static_cast<double>(rate) +
+                                static_cast<double>(r.values[j]) *
+                                    (static_cast<double>(el[j + 1]) - static_cast<double>(el[j])) *
+                                    static_cast<double>(flu.phi[j]));
     rt.write(kListing, R"(" REACTION EVENTS:  ",1P,E12.4/" ",5("------------")/)", {rate});
 
     write_f_values(rt, kFormattedUnit, r.values);

@@ -29,17 +29,16 @@ void read_list(EndfTape& tape, const XsSection& s, std::string_view edit, std::v
   for (int done = 0; done < count;) {
     std::optional<Card> c = tape.next();
     if (!c)
-      tape.runtime().fail(tape.unit(), section_text(s.mat, s.mt, s.np) +
-                                           ": CUT OFF BY THE END OF THE FILE AFTER " +
-                                           std::to_string(done) + " OF " +
-                                           std::to_string(count) + " " + what);
+      tape.runtime().fail(
+          tape.unit(), section_text(s.mat, s.mt, s.np) + ": CUT OFF BY THE END OF THE FILE AFTER " +
+                           std::to_string(done) + " OF " + std::to_string(count) + " " + what);
     if (!(c->id == want))
-      tape.runtime().fail(tape.unit(),
-                          section_text(s.mat, s.mt, s.np) + ": CUT OFF AT CARD " +
-                              std::to_string(c->number) + " (MAT=" + std::to_string(c->id.mat) +
-                              " MF=" + std::to_string(c->id.mf) + " MT=" +
-                              std::to_string(c->id.mt) + ") AFTER " + std::to_string(done) +
-                              " OF " + std::to_string(count) + " " + what);
+      tape.runtime().fail(
+          tape.unit(), section_text(s.mat, s.mt, s.np) + ": CUT OFF AT CARD " +
+                           std::to_string(c->number) + " (MAT=" + std::to_string(c->id.mat) +
+                           " MF=" + std::to_string(c->id.mf) + " MT=" + std::to_string(c->id.mt) +
+                           ") AFTER " + std::to_string(done) + " OF " + std::to_string(count) +
+                           " " + what);
     int n = std::min(kCardFields, count - done);
     core::InRefs refs;
     for (int i = 0; i < n; ++i) refs.add(&out[static_cast<size_t>(done + i)]);
@@ -141,8 +140,9 @@ XsSection find_xs_section(EndfTape& tape, int32_t mat, int32_t mt, int console) 
   // First card of the tabulated function: NR and NP.
   std::optional<Card> tab = tape.next();
   if (!tab)
-    rt.fail(tape.unit(), section_text(mat, mt, 0) + ": CUT OFF BY THE END OF THE FILE AFTER "
-                                                    "ITS HEAD CARD");
+    rt.fail(tape.unit(), section_text(mat, mt, 0) +
+                             ": CUT OFF BY THE END OF THE FILE AFTER "
+                             "ITS HEAD CARD");
   if (!(tab->id == CardId{mat, kCrossSectionFile, mt}))
     rt.fail(tape.unit(), section_text(mat, mt, 0) + ": CUT OFF AT CARD " +
                              std::to_string(tab->number) + " AFTER ITS HEAD CARD");

@@ -29,8 +29,8 @@
 
 namespace vorn::library {
 
-inline constexpr int kMaxPoints = 641;   // points of a section: 640 groups and the top
-inline constexpr int kMaxRanges = 60;    // interpolation ranges of a section
+inline constexpr int kMaxPoints = 641;  // points of a section: 640 groups and the top
+inline constexpr int kMaxRanges = 60;   // interpolation ranges of a section
 inline constexpr int kTapeGroups = kMaxPoints - 1;
 inline constexpr int32_t kCrossSectionFile = 3;  // MF of cross sections
 

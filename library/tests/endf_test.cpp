@@ -122,8 +122,9 @@ TEST_F(TapeTest, FullSectionFillsEveryGroupAndItsBoundaries) {
   std::vector<float> v(640, -1.0f);
   std::vector<float> el = zunt;
   align_to_structure(s, v, el);
-  for (int j = 1; j <= 640; ++j) ASSERT_EQ(v[static_cast<size_t>(j - 1)], j) << j;  // Y(641) dropped
-  EXPECT_EQ(el[640], 20.0f);  // the top is never replaced
+  for (int j = 1; j <= 640; ++j)
+    ASSERT_EQ(v[static_cast<size_t>(j - 1)], j) << j;  // Y(641) dropped
+  EXPECT_EQ(el[640], 20.0f);                           // the top is never replaced
   int same = 0;
   for (size_t j = 0; j < 640; ++j) same += el[j] == zunt[j];
   EXPECT_GT(same, 550);  // 7-digit energies give most boundaries back exactly
@@ -149,7 +150,8 @@ TEST_F(TapeTest, ShortSectionIsAlignedToTheTopOfTheStructure) {
   for (int j = 1; j <= 141; ++j) ASSERT_EQ(v[static_cast<size_t>(j - 1)], 0.0f) << j;
   EXPECT_EQ(v[141], 1.0f);    // group 142 takes Y(1)
   EXPECT_EQ(v[639], 499.0f);  // group 640 takes Y(499)
-  for (int j = 1; j <= 141; ++j) ASSERT_EQ(el[static_cast<size_t>(j - 1)], zunt[static_cast<size_t>(j - 1)]);
+  for (int j = 1; j <= 141; ++j)
+    ASSERT_EQ(el[static_cast<size_t>(j - 1)], zunt[static_cast<size_t>(j - 1)]);
   EXPECT_EQ(el[141], 1.0f * 1.0e-6f);    // boundary 142: X(1) eV in MeV
   EXPECT_EQ(el[639], 499.0f * 1.0e-6f);  // boundary 640: X(499)
   EXPECT_EQ(el[640], 20.0f);
@@ -211,8 +213,9 @@ TEST_F(TapeTest, MissingSectionStopsWithNotOnTape) {
     r.close(kMsg);
     std::vector<std::string> m = vorn::testkit::read_lines(d / "messages");
     ASSERT_GE(m.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(m.end() - 3, m.end()),
-              (std::vector<std::string>{" MAT=   100 MT=   16 NOT ON TAPE", " CORRECT INPUT FILE", ""}));
+    EXPECT_EQ(
+        std::vector<std::string>(m.end() - 3, m.end()),
+        (std::vector<std::string>{" MAT=   100 MT=   16 NOT ON TAPE", " CORRECT INPUT FILE", ""}));
     int eof = 0, found = 0;
     for (const auto& line : m) {
       eof += line == " END OF FILE ENCOUNTERED WITH MAT.NE.-1";
@@ -256,7 +259,11 @@ TEST_F(TapeTest, OtherMaterialWithTheWantedMtIsPassed) {
 // sections without SEND cards between them.
 TEST_F(TapeTest, HeadCardThatFindsTheMaterialIsTaken) {
   TapeBuilder t;
-  t.section(100, 1, 10, xk, yk, 1, false).section(100, 2, 7, xk, yk1000, 1, true).fend(100).mend().tend();
+  t.section(100, 1, 10, xk, yk, 1, false)
+      .section(100, 2, 7, xk, yk1000, 1, true)
+      .fend(100)
+      .mend()
+      .tend();
   open_tape(t.text());
   EndfTape tape(rt, kTape);
   XsSection a = find_xs_section(tape, 100, 1, kMsg);
@@ -278,16 +285,19 @@ TEST_F(TapeTest, OversizedAndCutOffSectionsAreErrors) {
     const char* says;
   };
   const std::vector<Case> cases = {
-      {"642 points", [](TapeBuilder& t) { t.section(100, 1, 642, xk, yk); }, 642, "NUMBER OF POINTS"},
+      {"642 points", [](TapeBuilder& t) { t.section(100, 1, 642, xk, yk); }, 642,
+       "NUMBER OF POINTS"},
       {"61 ranges", [](TapeBuilder& t) { t.section(100, 1, 100, xk, yk, 61); }, 100, "NR=61"},
       {"negative NP",
        [](TapeBuilder& t) {
          t.raw(card(testing::endf_real(26054.0), 100, 3, 1, 1));
-         t.raw(card(std::string(44, ' ') + testing::endf_int(1) + testing::endf_int(-3), 100, 3, 1, 2));
+         t.raw(card(std::string(44, ' ') + testing::endf_int(1) + testing::endf_int(-3), 100, 3, 1,
+                    2));
        },
        -3, "NUMBER OF POINTS"},
       {"end of file in the points",
-       [](TapeBuilder& t) { t.section(100, 1, 30, xk, yk, 1, false).drop(2); }, 30, "END OF THE FILE"},
+       [](TapeBuilder& t) { t.section(100, 1, 30, xk, yk, 1, false).drop(2); }, 30,
+       "END OF THE FILE"},
       {"SEND card in the points",
        [](TapeBuilder& t) {
          t.section(100, 1, 30, xk, yk, 1, false).drop(2);
@@ -327,7 +337,8 @@ TEST_F(TapeTest, OversizedAndCutOffSectionsAreErrors) {
 // 32-bit 1.0E-6 gives the structure's boundary back, except at K = 4, where
 // no 11-column decimal does (the tape's note).
 TEST_F(TapeTest, ShippedTapeGivesTheStructureBack) {
-  rt.open(kTape, vorn::testkit::source_path("examples/fe-vorn640.endf").string(), core::Status::Old);
+  rt.open(kTape, vorn::testkit::source_path("examples/fe-vorn640.endf").string(),
+          core::Status::Old);
   rt.open(kMsg, (dir / "messages").string(), core::Status::Unknown);
   EndfTape tape(rt, kTape);
   const std::vector<float> zunt = spectra::vorn_boundaries();

@@ -1,20 +1,32 @@
 // The built-in pseudo-reactions on the 640-group structure and on a coarse
 // structure.
+#include "library/pseudo.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "library/pseudo.h"
 #include "spectra/zunt.h"
 
 namespace vorn::library {
 namespace {
 
 enum Entry {
-  kTher, kInt, kAbove01, kAbove10, kTot, kMeanE, kInvV, kTo05eV, kTo1keV, kTo100keV, kTo1MeV,
-  kTo5MeV, kFrom5MeV
+  kTher,
+  kInt,
+  kAbove01,
+  kAbove10,
+  kTot,
+  kMeanE,
+  kInvV,
+  kTo05eV,
+  kTo1keV,
+  kTo100keV,
+  kTo1MeV,
+  kTo5MeV,
+  kFrom5MeV
 };
 
 class PseudoOnVorn : public ::testing::Test {
@@ -22,10 +34,13 @@ class PseudoOnVorn : public ::testing::Test {
   std::vector<float> el = spectra::vorn_boundaries();
   std::vector<PseudoReaction> p = pseudo_reactions(el, 640, 640, PseudoSpelling::Builder);
   // Value of entry e in group g (1-based).
-  float v(int e, int g) const { return p[static_cast<size_t>(e)].values[static_cast<size_t>(g - 1)]; }
+  float v(int e, int g) const {
+    return p[static_cast<size_t>(e)].values[static_cast<size_t>(g - 1)];
+  }
   // Groups lo..hi (1-based) all hold `value`.
   void expect_range(int e, int lo, int hi, float value) const {
-    for (int g = lo; g <= hi; ++g) ASSERT_EQ(v(e, g), value) << p[static_cast<size_t>(e)].short_name << " group " << g;
+    for (int g = lo; g <= hi; ++g)
+      ASSERT_EQ(v(e, g), value) << p[static_cast<size_t>(e)].short_name << " group " << g;
   }
 };
 

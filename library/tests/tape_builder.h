@@ -64,9 +64,9 @@ class TapeBuilder {
                        const std::function<double(int)>& y, int nr = 1, bool send = true) {
     int seq = 1;
     cards_.push_back(card(endf_real(26054.0) + endf_real(53.47), mat, 3, mt, seq++));
-    cards_.push_back(card(endf_real(0.0) + endf_real(0.0) + endf_int(0) + endf_int(0) +
-                              endf_int(nr) + endf_int(np),
-                          mat, 3, mt, seq++));
+    cards_.push_back(card(
+        endf_real(0.0) + endf_real(0.0) + endf_int(0) + endf_int(0) + endf_int(nr) + endf_int(np),
+        mat, 3, mt, seq++));
     std::vector<long> ints;
     for (int i = 1; i <= nr; ++i) {
       ints.push_back(i == nr ? np : i);

@@ -130,7 +130,8 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
   for (size_t i = 0; i < l1.size(); ++i)
     if (l1[i] != l2[i]) {
       ++differ;
-      EXPECT_EQ(l2[i], " ALL CROSS SECTIONS IN THE BINARY OUTPUT FILE ARE MULTIPLIED WITH 2.00000E+00");
+      EXPECT_EQ(l2[i],
+                " ALL CROSS SECTIONS IN THE BINARY OUTPUT FILE ARE MULTIPLIED WITH 2.00000E+00");
     }
   EXPECT_EQ(differ, 1);
 
@@ -152,7 +153,8 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
       ASSERT_EQ(b1.boundaries[j], zunt[j]) << j;
   EXPECT_EQ(b2.boundaries, b1.boundaries);
   ASSERT_EQ(f.mpl1(), 641);
-  for (size_t j = 0; j < 641; ++j) ASSERT_NEAR(f.boundaries[j], b1.boundaries[j], 5e-4 * b1.boundaries[j]);
+  for (size_t j = 0; j < 641; ++j)
+    ASSERT_NEAR(f.boundaries[j], b1.boundaries[j], 5e-4 * b1.boundaries[j]);
 
   EXPECT_TRUE(b1.covers.empty());
   EXPECT_TRUE(f.covers.empty());
@@ -179,9 +181,11 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
 
   // Group values: the tape's ordinates, group J = point J; factor 2 doubles
   // every binary value; the text carries four digits.
-  const std::vector<std::pair<int, int>> tape_items = {{2625, 16}, {2625, 103}, {2625, 107}, {2631, 103}};
+  const std::vector<std::pair<int, int>> tape_items = {
+      {2625, 16}, {2625, 103}, {2625, 107}, {2631, 103}};
   for (size_t i = 0; i < tape_items.size(); ++i) {
-    std::vector<float> y = tape_values(one.dir / "fe.endf", tape_items[i].first, tape_items[i].second);
+    std::vector<float> y =
+        tape_values(one.dir / "fe.endf", tape_items[i].first, tape_items[i].second);
     ASSERT_EQ(y.size(), 641u);
     y.pop_back();
     EXPECT_EQ(b1.reactions[i].values, y);
@@ -194,7 +198,8 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
     }
 
   // The binary file's records, read with the test kit's own reader.
-  std::vector<std::vector<uint8_t>> recs = vorn::testkit::read_fortran_records(one.dir / "fe.xslibb");
+  std::vector<std::vector<uint8_t>> recs =
+      vorn::testkit::read_fortran_records(one.dir / "fe.xslibb");
   ASSERT_EQ(recs.size(), 4u + 3u * 17u);
   EXPECT_EQ(vorn::testkit::get_i32(recs[0], 0), 641);
   EXPECT_EQ(recs[1].size(), 4u * 641u);
@@ -224,7 +229,8 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
   EXPECT_EQ(vorn::testkit::get_text(plot[2 * 9], 44, 20), "MAT=   0 MT=  0     ");
 
   // The tape messages go to the console.
-  EXPECT_NE(one.result.out.find(" FOUND: MAT=2631\n FOUND: MT= 103\n NUMBER OF POINTS NP=  641    INTERVALS :   1\n DATA ARE READ IN  , NP=  641\n"),
+  EXPECT_NE(one.result.out.find(" FOUND: MAT=2631\n FOUND: MT= 103\n NUMBER OF POINTS NP=  641    "
+                                "INTERVALS :   1\n DATA ARE READ IN  , NP=  641\n"),
             std::string::npos);
 }
 
@@ -232,7 +238,8 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
 // group fluences rewritten per lethargy with energies in keV (and per eV
 // with energies in eV) give the same reaction rates.
 TEST(Vantur, FluenceIsReadByItsModeAndUnit) {
-  const std::vector<std::string> flu = read_lines(vorn::testkit::source_path("examples/cf252-vorn640.flu"));
+  const std::vector<std::string> flu =
+      read_lines(vorn::testkit::source_path("examples/cf252-vorn640.flu"));
   ASSERT_EQ(flu.size(), 643u);
   std::vector<double> e, v;
   for (size_t i = 3; i < flu.size(); ++i) {
@@ -272,7 +279,8 @@ TEST(Vantur, FluenceIsReadByItsModeAndUnit) {
     const auto got = listed_rates(r.dir / "vantur.lst");
     ASSERT_EQ(got.size(), want.size());
     for (const auto& [name, rate] : want)
-      EXPECT_NEAR(std::atof(got.at(name).c_str()), std::atof(rate.c_str()), 1e-4 * std::atof(rate.c_str()) + 1e-15)
+      EXPECT_NEAR(std::atof(got.at(name).c_str()), std::atof(rate.c_str()),
+                  1e-4 * std::atof(rate.c_str()) + 1e-15)
           << name;
   }
 }
@@ -281,8 +289,7 @@ TEST(Vantur, FluenceIsReadByItsModeAndUnit) {
 // library of covers and pseudo-reactions only.
 TEST(Vantur, CoversAndNoTapeReactions) {
   VanturRun r;
-  copy_inputs(r.dir.path(),
-              "COVERS ONLY\n 0\n 1\nFE 2631 103\n");
+  copy_inputs(r.dir.path(), "COVERS ONLY\n 0\n 1\nFE 2631 103\n");
   r.result = vorn::testkit::run_program("vantur", answers("3.0"), r.dir.path());
   ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
   const Library b = read_binary(r.dir / "fe.xslibb");
@@ -310,8 +317,10 @@ TEST(Vantur, CoversAndNoTapeReactions) {
 // Stops before any library is written: the exit code, a message, and no
 // library file left behind.
 TEST(Vantur, StopsOnBadInput) {
-  const std::vector<std::string> flu = read_lines(vorn::testkit::source_path("examples/cf252-vorn640.flu"));
-  auto flu_with = [&](const std::string& line2, const std::string& line3, size_t drop, size_t swap_at) {
+  const std::vector<std::string> flu =
+      read_lines(vorn::testkit::source_path("examples/cf252-vorn640.flu"));
+  auto flu_with = [&](const std::string& line2, const std::string& line3, size_t drop,
+                      size_t swap_at) {
     std::vector<std::string> l = flu;
     l[1] = line2;
     l[2] = line3;
@@ -325,13 +334,16 @@ TEST(Vantur, StopsOnBadInput) {
   std::vector<float> zunt = spectra::vorn_boundaries();
   testing::TapeBuilder falling;
   falling.mf1(2625)
-      .section(2625, 16, 641,
-               [&](int k) {
-                 const int j = k == 10 ? 11 : k == 11 ? 10 : k;
-                 return static_cast<double>(zunt[static_cast<size_t>(j - 1)]) * 1.0e6;
-               },
-               [](int) { return 1.0; })
-      .fend(2625).mend().tend();
+      .section(
+          2625, 16, 641,
+          [&](int k) {
+            const int j = k == 10 ? 11 : k == 11 ? 10 : k;
+            return static_cast<double>(zunt[static_cast<size_t>(j - 1)]) * 1.0e6;
+          },
+          [](int) { return 1.0; })
+      .fend(2625)
+      .mend()
+      .tend();
 
   struct Case {
     const char* name;
@@ -339,25 +351,26 @@ TEST(Vantur, StopsOnBadInput) {
     std::string names;  // reaction-name file ("" = the iron reactions)
     std::string tape;   // tape text ("" = the shipped one)
     int exit_code;
-    const char* says;   // in the listing, the console or the error line
+    const char* says;  // in the listing, the console or the error line
   };
   const std::vector<Case> cases = {
-      {"fluence of 639 groups", flu_with(flu[1], "    1, 639, 639, 1.99000E+01,    0", 1, 0), "", "", 1,
-       "639 GROUPS"},
+      {"fluence of 639 groups", flu_with(flu[1], "    1, 639, 639, 1.99000E+01,    0", 1, 0), "",
+       "", 1, "639 GROUPS"},
       {"fluence of point values", flu_with("    0,   1,", flu[2], 0, 0), "", "", 1,
        " NO GROUP VALUES ON FILE 38, MODE=   0"},
       {"fluence MODE 4", flu_with("    4,   1,", flu[2], 0, 0), "", "", 1, "MODE=4"},
       {"fluence energies falling", flu_with(flu[1], flu[2], 0, 100), "", "", 1, "NOT ASCENDING"},
-      {"fluence of 700 groups", flu_with(flu[1], "    1, 700, 700, 2.00000E+01,    0", 0, 0), "", "",
-       2, "700"},
+      {"fluence of 700 groups", flu_with(flu[1], "    1, 700, 700, 2.00000E+01,    0", 0, 0), "",
+       "", 2, "700"},
       {"58 reactions", "", "X\n 58\n", "", 2, "58"},
       {"negative number of reactions", "", "X\n -1\n", "", 2, "-1"},
       {"11 covers", "", "X\n 0\n 11\n", "", 2, "11"},
       {"reaction not on the tape", "",
        "X\n 1\nFE54NG                         2625  102            FE-54(N,G)FE-55\n 0\n", "", 1,
        " MAT=  2625 MT=  102 NOT ON TAPE"},
-      {"boundaries falling", "", "X\n 1\nFE54N2N                        2625   16            X\n 0\n",
-       falling.text(), 1, "DO NOT ASCEND AT GROUP 10"},
+      {"boundaries falling", "",
+       "X\n 1\nFE54N2N                        2625   16            X\n 0\n", falling.text(), 1,
+       "DO NOT ASCEND AT GROUP 10"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
