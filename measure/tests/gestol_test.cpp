@@ -3,12 +3,16 @@
 // hand from the layouts of the files and the physics of the conversions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <sstream>
 
 #include "core/testkit/testkit.h"
+#include "core/units.h"
+#include "measure/covfile.h"
 #include "measure/gestol.h"
 
 namespace vorn::measure {
@@ -532,6 +536,52 @@ TEST(Gestol, ExistingOutputFileIsNotTouched) {
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_EQ(testkit::read_file(dir / "flu.txt"), "KEEP\n");
   EXPECT_NE(r.err.find("UNIT 10"), std::string::npos) << r.err;
+}
+
+// The shipped example: four iron foils in the Cf-252 field.  The activities
+// are 1000 times the spectrum-averaged cross sections of the shipped data
+// (0.0034363, 86.446, 1.1113, 1.4626 mb); the prior covariance is given on
+// five bands and must come out on the 15 groups of the prior.
+TEST(Gestol, ShippedExample) {
+  ScratchDir dir("gestol");
+  for (const char* f : {"fe-cf252.dat", "fe-codes.txt"})
+    fs::copy_file(testkit::source_path(std::string("examples/") + f), dir / f);
+  const RunResult r = testkit::run_program(
+      "gestol", testkit::read_file(testkit::source_path("examples/gestol.answers")), dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const auto act = read_lines(dir / "fe-gestol.act");
+  ASSERT_EQ(act.size(), 6U);
+  EXPECT_EQ(act[1], "    4");
+  EXPECT_EQ(act[2], "FE54N2N  3.436E-03     5.946   2625   16");
+  EXPECT_EQ(act[3], "FE54NP   8.645E+01     2.500   2625  103");
+  EXPECT_EQ(act[4], "FE54NA   1.111E+00     4.031   2625  107");
+  EXPECT_EQ(act[5], "FE56NP   1.463E+00     2.973   2631  103");
+
+  core::Runtime rt;
+  rt.open(28, (dir / "fe-prior.flucov").string(), core::Status::Old);
+  const FluCov c = read_flucov(rt, 28, FluCovReadSpec{});
+  ASSERT_EQ(c.n, 15);
+  const int band[15] = {1, 1, 1, 2, 2, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5};
+  const float band_sd[5] = {50.0F, 20.0F, 10.0F, 15.0F, 25.0F};
+  for (int i = 1; i <= 15; ++i) {
+    EXPECT_EQ(c.sd[static_cast<size_t>(i - 1)], band_sd[band[i - 1] - 1]) << i;
+    for (int j = 1; j <= i; ++j) {
+      const int d = std::abs(band[i - 1] - band[j - 1]);
+      EXPECT_EQ(c.corr.at(i, j), static_cast<int>(std::lround(1000.0 * std::exp(-0.7 * d))))
+          << i << "," << j;
+    }
+  }
+  // The prior fluence file on the same 15 groups, the weighting spectrum on
+  // the 640 groups; the weighting norm is the sum of the Cf-252 group
+  // fluences, 1000.
+  const auto flu = read_lines(dir / "fe-prior.flu");
+  ASSERT_EQ(flu.size(), 18U);
+  EXPECT_EQ(free_values(flu[2]), (std::vector<double>{1, 15, 15, 20, 1}));
+  EXPECT_EQ(read_lines(dir / "fe-weight.flu").size(), 643U);
+  const auto list = testkit::read_file(dir / "gestol.lst");
+  EXPECT_NE(list.find(" NORM WEIGHTING  SPECTRUM:   1.0000E+03"), std::string::npos) << list;
+  EXPECT_NE(list.find(" DIFFERENT GROUP STRUCTURE, COVARIANCE MATRIX CONVERTED"), std::string::npos);
+  EXPECT_EQ(read_fortran_records(dir / "PLOTOB").size(), 8U);
 }
 
 TEST(GestolParts, CovarianceMappingCopiesValues) {
