@@ -135,6 +135,46 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
     }
   EXPECT_EQ(differ, 1);
 
+  // The dialogue on the console and its echo in the listing.
+  const std::string prompts =
+      " GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):\n\n"
+      " NAME OF INPUT IRDF FILE ?  \n E.G. IRDF \n\n"
+      " NAME OF NEW FORMATTED OUTPUT CROSS SECTION FILE?\n\n"
+      " NAME OF INPUT FLUENCE FILE ? GROUP VALUES !         \n"
+      " E.G. W1.U35 (ATTENTION ! YOU NEED 640 GROUPS IN THE FILE)\n"
+      " THIS FILE IS TAKEN FOR THE CALCULATION OF REACTION RATES\n\n"
+      " NAME OF INPUT FILE FOR THE REACTION NAMES?\n\n"
+      " NAME OF FILE 17, OUTPUT BINARY CROSS SECTION FILE ?\n\n"
+      "  GIVE FACTOR FOR MULTIPLICATION WITH ALL\n"
+      " CROSS SECTIONS IN THE BINARY OUTPUT FILE\n\n"
+      " FE54N2N  FE-54(N,2N)FE-53 2625  16\n";
+  EXPECT_EQ(one.result.out.substr(0, prompts.size()), prompts);
+  const std::vector<std::string> banner = {
+      " PROGRAM VANTUR (VERSION 12-90)",
+      " THE PROGRAM CREATES A FORMATTED CS-LIBRARY FROM",
+      " THE IRDF TAPE",
+      "",
+      "",
+      " NAME OF INPUT IRDF FILE: ",
+      " FILE 15: fe.endf             ",
+      "",
+      " NAME OF OUTPUT FORMATTED CROSS SECTION FILE 16: fe.xslibf           ",
+      "",
+      "",
+      " NAME OF INPUT FILE FOR THE REACTION NAMES: fe.names            ",
+      "",
+      "",
+      " OUTPUT CROSS SECTION BINARY FILE: fe.xslibb           ",
+      " ",
+      " ALL CROSS SECTIONS IN THE BINARY OUTPUT FILE ARE MULTIPLIED WITH 1.00000E+00",
+      "",
+      " ",
+      " HEADLINE FLUENCE FILE 38:",
+      " CF-252 SPONTANEOUS FISSION SPECTRUM (IRDFF-II, MAT 9861)                        ",
+      ""};
+  ASSERT_GT(l1.size(), banner.size());
+  EXPECT_EQ(std::vector<std::string>(l1.begin(), l1.begin() + banner.size()), banner);
+
   // The formatted library does not depend on the factor.
   EXPECT_EQ(read_file(one.dir / "fe.xslibf"), read_file(two.dir / "fe.xslibf"));
 
