@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct Case {
   std::vector<std::string> listing;  // lines the misses leave
 };
 
+// Shown by name in test listings.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.label; }
+
 class FindrxTable : public ::testing::TestWithParam<Case> {};
 
 TEST_P(FindrxTable, PositionsAndReadsEachReaction) {
@@ -104,24 +108,24 @@ const std::string kMissXx = " REACTION XX99XX     NOT ON CROSS SECTION FILE";
 INSTANTIATE_TEST_SUITE_P(
     Sequences, FindrxTable,
     ::testing::Values(
-        Case{"file order, no wrap", 0, 2, 9999,
+        Case{"file order no wrap", 0, 2, 9999,
              {{"FE54N2N ", true, 1}, {"FE54NP  ", true, 2}, {"FE54NA  ", true, 3},
               {"FE56NP  ", true, 4}, {"IN115NN1", true, 5}},
              {}},
-        Case{"file order with gaps, no wrap", 1, 4, 9999,
+        Case{"file order with gaps no wrap", 1, 4, 9999,
              {{"FE54NP  ", true, 2}, {"FE56NP  ", true, 4}, {"IN115NN1", true, 5}},
              {}},
-        Case{"reverse order, two covers of 2 bytes", 2, 2, -1,
+        Case{"reverse order two covers of 2 bytes", 2, 2, -1,
              {{"IN115NN1", true, 5}, {"FE56NP  ", true, 4}, {"FE54NA  ", true, 3},
               {"FE54NP  ", true, 2}, {"FE54N2N ", true, 1}},
              {}},
-        Case{"reverse order, one cover of 4 bytes", 1, 4, -1,
+        Case{"reverse order one cover of 4 bytes", 1, 4, -1,
              {{"FE56NP  ", true, 4}, {"FE54NP  ", true, 2}, {"FE54N2N ", true, 1}},
              {}},
         Case{"a name twice in a row", 2, 4, -1,
              {{"FE54NP  ", true, 2}, {"FE54NP  ", true, 2}, {"FE54NA  ", true, 3}},
              {}},
-        Case{"a miss, then the search wraps at once", 2, 2, -1,
+        Case{"a miss then the search wraps at once", 2, 2, -1,
              {{"FE54NA  ", true, 3}, {"XX99XX  ", false, 5}, {"FE54N2N ", true, 1},
               {"XX99XX", false, 5}},
              {kMissXx, kMissXx}},
@@ -130,7 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
               {"FE56NPX ", false, 5}, {"FE54NA", true, 3}},
              {" REACTION IN115NN    NOT ON CROSS SECTION FILE",
               " REACTION FE56NPX    NOT ON CROSS SECTION FILE"}}),
-    [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Case>& info) {
+      std::string n = info.param.label;
+      for (char& c : n)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      return n;
+    });
 
 // The wrap skips NSKIP records: a count one short of the header makes the
 // search read the count of reactions as a name record, which is too short.

@@ -92,6 +92,10 @@ struct RuleCase {
   StopRule rule;
 };
 
+void PrintTo(const RuleCase& r, std::ostream* os) {
+  *os << "EPS " << r.eps << ", MVOR3 " << r.mvor3;
+}
+
 class OverlapRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(OverlapRules, PassCountAndSpectrumAsWorkedOut) {

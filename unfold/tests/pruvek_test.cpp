@@ -7,6 +7,7 @@
 // the old spectrum's MODE and MEV, and the refused inputs.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -446,6 +447,8 @@ struct Refusal {
   std::string message;  // in the listing (exit 1) or on standard error (exit 2)
   bool spectrum_left;   // the spectrum file exists after the run
 };
+
+void PrintTo(const Refusal& r, std::ostream* os) { *os << r.label; }
 
 class PruvekRefuses : public ::testing::TestWithParam<Refusal> {};
 
