@@ -142,7 +142,11 @@ Fluence read_fluence(Runtime& rt, const std::string& name, std::span<const float
   rt.write(kListing, R"(" NORM OF INPUT FLUENCE: ",1P,E12.5)", {s});
   for (float& p : out.phi) p = static_cast<float>(static_cast<double>(p) / s);
   const float s2 = norm();
-  rt.write(kListing, R"(" "/" NORMALIZED TO NORM OF OUTPUT FLUENCE :",1P,E12.4)", {s2});
+  if (std::isfinite(s2))
+    rt.write(kListing, R"(" "/" NORMALIZED TO NORM OF OUTPUT FLUENCE :",1P,E12.4)", {s2});
+  else  // a fluence of norm zero: only listed, as asterisks
+    rt.write(kListing, R"(" "/" NORMALIZED TO NORM OF OUTPUT FLUENCE :",A12)",
+             {std::string(12, '*')});
   return out;
 }
 
@@ -365,7 +369,11 @@ void VANTUR(Runtime& rt) {
                                 static_cast<double>(r.values[j]) *
                                     (static_cast<double>(el[j + 1]) - static_cast<double>(el[j])) *
                                     static_cast<double>(flu.phi[j]));
-    rt.write(kListing, R"(" REACTION EVENTS:  ",1P,E12.4/" ",5("------------")/)", {rate});
+    if (std::isfinite(rate))
+      rt.write(kListing, R"(" REACTION EVENTS:  ",1P,E12.4/" ",5("------------")/)", {rate});
+    else  // a fluence of norm zero: the rate is only listed, as asterisks
+      rt.write(kListing, R"(" REACTION EVENTS:  ",A12/" ",5("------------")/)",
+               {std::string(12, '*')});
 
     write_f_values(rt, kFormattedUnit, r.values);
     write_b_values(rt, kBinaryUnit, times(r.values, factor));

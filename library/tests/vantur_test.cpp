@@ -354,6 +354,25 @@ TEST(Vantur, CoversAndNoTapeReactions) {
   EXPECT_EQ(vorn::testkit::get_text(plot[2], 44, 20), "COVER CROSS SECTION ");
 }
 
+// A fluence of norm zero gives no reaction rates: they are listed as
+// asterisks, and the libraries are written as ever.
+TEST(Vantur, ZeroFluenceListsNoRates) {
+  std::vector<std::string> flu =
+      read_lines(vorn::testkit::source_path("examples/cf252-vorn640.flu"));
+  std::string t;
+  for (size_t i = 0; i < flu.size(); ++i)
+    t += (i < 3 ? flu[i] : flu[i].substr(0, 14) + "  0.0000E+00,") + "\n";
+  VanturRun r;
+  copy_inputs(r.dir.path());
+  write_file(r.dir / "cf252.flu", t);
+  r.result = vorn::testkit::run_program("vantur", answers("1.0"), r.dir.path());
+  ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
+  std::map<std::string, std::string> rates = listed_rates(r.dir / "vantur.lst");
+  ASSERT_EQ(rates.size(), 17u);
+  for (const auto& [name, rate] : rates) EXPECT_EQ(rate, "************") << name;
+  EXPECT_EQ(read_binary(r.dir / "fe.xslibb").reactions.size(), 17u);
+}
+
 // Stops before any library is written: the exit code, a message, and no
 // library file left behind.
 TEST(Vantur, StopsOnBadInput) {
