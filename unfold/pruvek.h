@@ -23,7 +23,6 @@
 // own (tests, benchmark).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
