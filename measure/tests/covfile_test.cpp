@@ -60,6 +60,25 @@ TEST(ActCovFile, OneActivity) {
                                                         " 1.500E+00", " 1000"}));
 }
 
+TEST(ActCovFile, NoActivitiesStillTakeOneLinePerPart) {
+  ScratchDir dir("actcov");
+  const std::string path = (dir / "cov").string();
+  {
+    core::Runtime rt;
+    rt.open(9, path, core::Status::New);
+    write_actcov(rt, 9, actcov(0));
+  }
+  EXPECT_EQ(read_lines(path),
+            (std::vector<std::string>{headline80("ACTIVITY COVARIANCE"), "    0", "", ""}));
+  testkit::write_file(path, testkit::read_file(path) + "NEXT\n");
+  core::Runtime rt;
+  rt.open(39, path, core::Status::Old);
+  const ActCov r = read_actcov(rt, 39, 0, ActCovReadSpec{});
+  EXPECT_EQ(r.n, 0);
+  EXPECT_TRUE(r.sd.empty());
+  EXPECT_EQ(rt.read_line(39), std::optional<std::string>("NEXT"));
+}
+
 TEST(ActCovFile, SeventeenActivitiesRunOnOverLinesAndReadBack) {
   ScratchDir dir("actcov");
   const std::string path = (dir / "cov").string();
