@@ -346,6 +346,41 @@ TEST(Pruvek, PlotSetControlsFollowThePrintedPasses) {
       "pruvek", answers("out.flu", 0, "1.0", "0.0,0.0", "0.0, 6, 2, 2"), dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<std::string> lst = testkit::read_lines(dir / "pruvek.lst");
+  // The head of the listing: banner, file dialogue, headline.
+  const std::vector<std::string> head = {
+      " ",
+      "",
+      " PROGRAM PRUVEK, UPDATED NOV  90",
+      "",
+      " VORN-II     ESTIMATION OF FLUENCE RATE ",
+      "                      ",
+      "",
+      " INPUT ACTIVITY FILE:act.txt             ",
+      " ",
+      "",
+      " *************************",
+      " BINARY CROSS SECTION INPUT FILE:  xs.bin              ",
+      " ",
+      " FLUX-FILE: out.flu     ",
+      " NEW FILE, OUTPUT GROUP VALUES PER DE",
+      " ",
+      " HEADLINE ACTIVITIES:",
+      " ",
+      " " + measure::headline80("INCONSISTENT"),
+      " ALL ACTIVITIES ARE MULTIPLICATED BY:  0.1000E+01",
+      "",
+      " INPUT REACTIONS WITH STANDARD DEVIATIONS:",
+      "",
+      "    1  RA        1.0000E+00  +-  1.0000E-02   +-   1.000%"};
+  ASSERT_GE(lst.size(), head.size());
+  for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lst[i], head[i]) << i;
+  // The options as taken.
+  const int eps = find_line(lst, " EPS  =");
+  ASSERT_GE(eps, 0);
+  EXPECT_EQ(lst[static_cast<size_t>(eps)], " EPS  =  0.0000E+00");
+  EXPECT_EQ(lst[static_cast<size_t>(eps + 1)], " IDR  =    2");
+  EXPECT_EQ(lst[static_cast<size_t>(eps + 2)], " MVOR3=    6");
+  EXPECT_EQ(lst[static_cast<size_t>(eps + 3)], " MODP =    2");
   std::vector<int> printed;
   for (const std::string& l : lst)
     if (l.rfind(" MVORN=", 0) == 0) printed.push_back(std::stoi(l.substr(7, 4)));
@@ -393,6 +428,27 @@ TEST(Pruvek, ActivityOfZeroTakesNoPartAndPrintsAsterisks) {
             std::string::npos);
   for (const std::string& l : testkit::read_lines(dir / "out.flu"))
     EXPECT_EQ(l.find("NaN"), std::string::npos);
+}
+
+TEST(Pruvek, UnreachedGroupOfZeroStartValueGetsTheFloor) {
+  // Only RA (groups 1, 2) and RB (groups 2, 3) are measured: group 4 is
+  // reached by no weighted reaction and its old value 0 becomes 1.0E-20.
+  ScratchDir dir("pruvek");
+  write_library(dir / "xs.bin", small_library(), library::kCoverCodeBytesBuilder);
+  write_activities(dir / "act.txt", "UNREACHED", {{"RA", 3.0f, 5.0f}, {"RB", 5.0f, 5.0f}},
+                   "0\n");
+  testkit::write_file(dir / "old.flu",
+                      "OLD\n    2,   1,\n    1,   4,   4, 1.60000E+01,    0\n"
+                      "  1.0000E+00,  1.0000E+00,\n  2.0000E+00,  2.0000E+00,\n"
+                      "  4.0000E+00,  3.0000E+00,\n  8.0000E+00,  0.0000E+00,\n");
+  const testkit::RunResult run = testkit::run_program(
+      "pruvek", answers("old.flu", 1, "1.0", "", "1.0E-4, 30, 1, 1"), dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const Flu flu = read_flu(dir / "old.flu");
+  ASSERT_EQ(flu.v.size(), 4u);
+  EXPECT_EQ(flu.lines[6], "  0.80000E+01,   0.12500E-20,   0.12500E-20,  ");
+  for (const std::string& l : testkit::read_lines(dir / "pruvek.lst"))
+    EXPECT_EQ(l.find("NaN"), std::string::npos) << l;
 }
 
 // The old start spectrum by its own MODE and MEV: one group fluence
