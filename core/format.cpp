@@ -299,12 +299,10 @@ std::string right(const std::string& s, int w) {
   return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
 }
 
-std::string non_finite(double v, int w) {
-  if (std::isnan(v)) return right("NaN", w);
-  std::string s = v < 0 ? "-Infinity" : "Infinity";
-  if (static_cast<int>(s.size()) > w) s = v < 0 ? "-Inf" : "Inf";
-  return right(s, w);
-}
+// A number that is not finite has no place in a field: like a number too
+// wide for it, it is written as asterisks, so no file or listing ever holds
+// "NaN" or "Inf".
+std::string non_finite(double, int w) { return stars(w); }
 
 }  // namespace
 

@@ -14,7 +14,8 @@
 // (with that group's repeat count), or to its beginning when it has none;
 // when the list runs out, the record ends before the next data field, the
 // texts and blanks in front of that field still being written.  A number
-// too wide for its field is written as asterisks.  An empty list writes the
+// too wide for its field, and a number that is not finite, is written as
+// asterisks.  An empty list writes the
 // texts up to the first data field: one record.
 //
 // Reading: a field is taken from its w columns (a short record is padded

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 
 #include "core/freeform.h"
 
@@ -59,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"F4.1", {-0.04f}, {"-0.0"}},
         WriteCase{"F8.3", {1.0e10f}, {"********"}},
         WriteCase{"I4", {12345}, {"****"}},
+        WriteCase{"1P,E10.3", {std::numeric_limits<double>::quiet_NaN()}, {"**********"}},
+        WriteCase{"F6.2", {-std::numeric_limits<float>::infinity()}, {"******"}},
         WriteCase{"I4", {-123}, {"-123"}},
         WriteCase{"I4.3", {5}, {" 005"}},
         WriteCase{"I1", {0}, {"0"}},
