@@ -15,8 +15,8 @@
 // when the list runs out, the record ends before the next data field, the
 // texts and blanks in front of that field still being written.  A number
 // too wide for its field, and a number that is not finite, is written as
-// asterisks.  An empty list writes the
-// texts up to the first data field: one record.
+// asterisks.  An empty list writes the texts up to the first data field:
+// one record.
 //
 // Reading: a field is taken from its w columns (a short record is padded
 // with blanks); blanks inside a number are ignored, a blank field is zero; a
