@@ -411,7 +411,7 @@ void normalise_and_list(Runtime& rt, KledonData& d) {
   line(rt, rule(72));
   line(rt, " INPUT NORMALIZED SPECTRAL FLUENCE AND STANDARD DEVIATION:");
   line(rt, "");
-  line(rt, "    ENERGY     SPECTRAL               UNCERTAINTY       F(E)*E");
+  line(rt, std::string("    ENERGY     SPECTRAL               UNCERTAINTY") + std::string(7, ' ') + " F(E)*E");
   line(rt, "               FLUENCE         RELATIVE     ABSOLUTE");
   line(rt, "");
 

@@ -466,6 +466,8 @@ TEST(Rdflu, SinglePercentage) {
   char want[128];
   std::snprintf(want, sizeof want, "   1.0000E-10%12.4E +-  10.000%%  +-%12.3E%12.3E", fe,
                 static_cast<double>(static_cast<float>(static_cast<double>(10.0f) * fe / 100.0)), fl);
+  ASSERT_GE(first, 1);
+  EXPECT_EQ(l[static_cast<size_t>(first - 1)], "    ENERGY     SPECTRAL               UNCERTAINTY        F(E)*E");
   EXPECT_EQ(l[static_cast<size_t>(first + 2)], want);
   EXPECT_NE(s.console().find(" NO COVARIANCE AVAILABLE, COVARIANCE MATRIX TAKEN AS DIAGONAL\n WITH X.XX % CONTRIBUTION.   GIVE X.XX \n\n"),
             std::string::npos);
