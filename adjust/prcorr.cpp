@@ -13,6 +13,7 @@ const PrcorrVariant PRCORR_KLEDON{
     0.04,
     false,
     false,
+    true,
 };
 
 const PrcorrVariant PRCORR_VEXOL{
@@ -21,6 +22,7 @@ const PrcorrVariant PRCORR_VEXOL{
     0.4,
     true,
     true,
+    false,
 };
 
 int correlation_code(double cov, double sdi, double sdj, double offset) {
@@ -57,7 +59,8 @@ void PRCORR(core::Runtime& rt, int n, const double* cov, const double* x, int nd
       if (xi == 0.0 && variant.zero_x_zero) {
         p = 0.0f;
       } else {
-        p = static_cast<float>(static_cast<double>(p) / xi);
+        p = variant.round_then_divide ? static_cast<float>(static_cast<double>(p) / xi)
+                                      : static_cast<float>(100.0 * sdi / xi);
       }
     }
     // A percentage without a value (0/0, x/0) lists as asterisks.

@@ -16,6 +16,7 @@ struct PrcorrVariant {
   double offset;           // added to 100*corr before truncation toward zero
   bool sd_single;          // standard deviations rounded to 32-bit reals
   bool zero_x_zero;        // mode 1 with X(I) = 0 prints 0 (else asterisks)
+  bool round_then_divide;  // 100*SD rounded to 32 bits before the division by X(I)
 };
 
 // KLEDON: 16 to a line, continuation lines after 15 blanks, offset 0.04.
