@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -159,6 +160,7 @@ std::string answers(const std::string& factor, int ngrim, int niter) {
 
 struct Output {
   int exit_code = -1;
+  std::string console;
   std::vector<std::string> listing, flu;
   std::vector<std::vector<uint8_t>> cov_records, plot_records;
   adjust::FluenceCovariance cov;
@@ -171,6 +173,7 @@ Output run_kledon(const std::string& ans) {
   Output o;
   const testkit::RunResult r = testkit::run_program("kledon", ans, dir.path());
   o.exit_code = r.exit_code;
+  o.console = r.out;
   EXPECT_EQ(r.exit_code, 0) << r.err;
   if (r.exit_code != 0) return o;
   o.listing = testkit::read_lines(dir / "LIST");
@@ -318,6 +321,44 @@ TEST(KledonEndToEnd, FactorComputedOnceMatchesTheTextbookUpdate) {
   EXPECT_EQ(count_lines(o.listing, " GRIM-DA RUN, C CALCULATED ONCE"), 1);
   EXPECT_EQ(count_lines(o.listing, " ITERATION NO.:    1"), 0);
   EXPECT_TRUE(adjust::testing::has_text(o.listing, " PER DEGREE OF FREEDOM (   3)"));
+  EXPECT_NE(o.console.find(" GIVE NGRIM\n\n"), std::string::npos);
+  EXPECT_EQ(o.console.find(" GIVE NUMBER OF ITERATIONS"), std::string::npos);
+
+  // The results table: one line per group in its layout, and the norm of
+  // the adjusted fluence as the sum of its group values.
+  const Problem& p = fx.p;
+  const int head = adjust::testing::find_line(
+      o.listing, "            EL    FLUX PER DE  GROUP FLUX    PER DLNE        +-");
+  ASSERT_GE(head, 0);
+  const std::regex row(R"( [ 0-9]{4}  0\.\d{4}E[+-]\d\d( [ -]\d\.\d{4}E[+-]\d\d){3} +-?\d+\.\d\d%)");
+  double norm = 0;
+  for (int k = 0; k < p.kg; ++k) {
+    const std::string& line = o.listing[head + 3 + k];
+    EXPECT_TRUE(std::regex_match(line, row)) << line;
+    EXPECT_EQ(std::stoi(line.substr(1, 4)), k + 1);
+    const double w = double(p.e[k + 1]) - double(p.e[k]);
+    EXPECT_NEAR(std::stod(line.substr(17, 12)), o.per_mev[k], 1e-4 * o.per_mev[k]);
+    EXPECT_NEAR(std::stod(line.substr(41, 12)), o.per_mev[k] * w / std::log(p.e[k + 1] / p.e[k]),
+                1e-4 * o.per_mev[k] * w);
+    EXPECT_NEAR(std::stod(line.substr(53, 10)), 100.0 * o.sd_per_mev[k] / o.per_mev[k], 0.006);
+    norm += o.per_mev[k] * w;
+  }
+  const int n = adjust::testing::find_line(o.listing, " ", head + 3 + p.kg + 2);
+  ASSERT_GT(n, 0);
+  const std::string& nl = o.listing[n + 1];
+  ASSERT_EQ(nl.substr(0, 32), " NORM (PHI-OUT) OF THE FLUENCE =");
+  EXPECT_NEAR(std::stod(nl.substr(32)), norm, 1e-4 * norm);
+  // The activity table of the pass: measured, calculated with C, difference.
+  const int t = adjust::testing::find_line(o.listing, "                             USING C  ");
+  ASSERT_GE(t, 0);
+  for (int i = 0; i < p.ka; ++i) {
+    const std::string& line = o.listing[t + 2 + i];
+    ASSERT_EQ(line.size(), 51u) << line;
+    EXPECT_EQ(line.substr(7, 8), fx.names[i]);
+    const double meas = std::stod(line.substr(15, 12)), calc = std::stod(line.substr(27, 12));
+    EXPECT_NEAR(meas, p.act[i], 1e-4 * p.act[i]);
+    EXPECT_NEAR(std::stod(line.substr(39, 12)), 100.0 * (meas - calc) / meas, 0.01);
+  }
 }
 
 TEST(KledonEndToEnd, IteratedFactorPassesPlotsAndScaling) {
@@ -342,6 +383,8 @@ TEST(KledonEndToEnd, IteratedFactorPassesPlotsAndScaling) {
   // The weighting matrix is listed in the first and in the last pass.
   EXPECT_EQ(count_lines(o.listing, " VALUES OF THE WEIGHTING MATRIX:"), 2);
   EXPECT_TRUE(adjust::testing::has_text(o.listing, " PER DEGREE OF FREEDOM (   2)"));
+  EXPECT_NE(o.console.find(" GIVE NGRIM\n\n"), std::string::npos);
+  EXPECT_NE(o.console.find(" GIVE NUMBER OF ITERATIONS\n\n"), std::string::npos);
 
   // Two plot data sets per pass and the final one.
   const auto s = plot_sets(o);
