@@ -98,10 +98,11 @@ struct AdjustWork {
 // activities, less one when the normalisation factor is fitted (NGRIM = 0).
 int degrees_of_freedom(const KledonData& d, int ngrim);
 
-// Checks made before the output files are named: a measured activity of 0
-// or an activity reaction whose activity calculated from the prior fluence
-// is 0 cannot be adjusted (every ratio to it is undefined).  A message on
-// the listing and exit 1.
+// Checks of the inputs that the adjustment cannot work with: a measured
+// activity of 0, or an activity reaction whose activity calculated from the
+// prior fluence is 0 (every ratio to it is undefined).  A message on the
+// listing and exit 1.  The main program calls it after the readers, before
+// it asks for the output file names; run_adjustment makes it again first.
 void check_adjustment_inputs(core::Runtime& rt, const KledonData& d);
 
 // The stopping rule of the passes: the relative change of chi-square
