@@ -290,7 +290,11 @@ TEST(AdjustIteration, IterationCountBelowOneIsTakenAsOne) {
   r.adjust(0, 0);
   EXPECT_EQ(r.w.NITER, 1);
   ASSERT_EQ(r.w.passes.size(), 1u);
-  EXPECT_TRUE(contains(r.listing(), " NUMBER OF ITERATIONS    0 IS LESS THAN 1: TAKEN AS 1"));
+  const auto l = r.listing();
+  EXPECT_TRUE(contains(l, " NUMBER OF ITERATIONS    0 IS LESS THAN 1: TAKEN AS 1"));
+  // The single pass is the last one.
+  EXPECT_TRUE(contains(l, " RESULTS FOR THE LAST ITERATION:"));
+  EXPECT_FALSE(contains(l, " ITERATION NO.:"));
 }
 
 TEST(AdjustChecks, ZeroActivityOrZeroPriorResponseStops) {
