@@ -71,7 +71,7 @@ struct AdjustWork {
   std::array<float, MAX_BOUNDS> plot1{};
   std::array<float, MAX_BOUNDS> plot2{};
 
-  // ---- closing results (Part of the final results) ----
+  // ---- final results ----
   std::array<double, ACT_DIM> BOUT{};  // activities calculated from PHIOUT
   float CHIOUT = 0.0f;                 // output chi-square, 32-bit sum (undivided)
 

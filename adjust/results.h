@@ -17,7 +17,7 @@
 
 namespace vorn::adjust {
 
-// Closing steps 1 to 9 and FINRES, from w.PHIOUT, w.SDPHI, w.COVOUT,
+// The closing stage and FINRES, from w.PHIOUT, w.SDPHI, w.COVOUT,
 // w.WW (the inverse of the last pass) and w.WWRED.  Fills w.BOUT and
 // w.CHIOUT.
 void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w);
