@@ -30,6 +30,9 @@ void KLEDON(core::Runtime& rt) {
   RDACT(rt, *d);
   RDXSEC(rt, *d);
   RDFLU(rt, *d);
+  // Zero activities and zero prior responses stop the run before the output
+  // files are named and created.
+  check_adjustment_inputs(rt, *d);
 
   prompt(rt, {" NAME OF SPECTRUM OUTPUT ABSOLUT FLUX-FILE"});
   d->flux_out_name = rt.read_text(UNIT_CONSOLE, 20);

@@ -455,6 +455,8 @@ TEST(KledonEndToEnd, ZeroActivityStopsWithoutOutputFiles) {
   testkit::write_file(dir / "act6.act", act);
   const testkit::RunResult r = testkit::run_program("kledon", answers("1.0", 0, 5), dir.path());
   EXPECT_EQ(r.exit_code, 1);
+  // The check comes before the output files are named.
+  EXPECT_EQ(r.out.find("OUTPUT ABSOLUT FLUX-FILE"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir / "out.flu"));
   EXPECT_FALSE(fs::exists(dir / "out.cov"));
   EXPECT_TRUE(adjust::testing::has_text(testkit::read_lines(dir / "LIST"),
