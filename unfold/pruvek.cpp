@@ -41,6 +41,23 @@ float per_mev(const PruvekData& d, int k) {
   return static_cast<float>(static_cast<double>(d.phi[k]) / width);
 }
 
+// A calculated activity below zero (negative group values of an old start
+// spectrum, or negative cross sections) has no logarithm of A/C: the run
+// stops naming the reaction rather than carry the undefined value into the
+// normalisation, CHI and the unfolded fluence file.  A calculated activity
+// of exactly 0 is no fault: that activity takes no part in the iteration.
+void stop_on_negative_calculated(core::Runtime& rt, const PruvekData& d) {
+  for (int i = 0; i < d.na; ++i) {
+    if (d.a[i] != 0.0f && d.c[i] < 0.0f) {
+      Values v;
+      add_name(v, d.names[i]);
+      v.add(d.c[i]);
+      data_stop(rt, R"(" NEGATIVE CALCULATED ACTIVITY OF REACTION ",2A4,":",1P,E12.4,". STOP")",
+                v);
+    }
+  }
+}
+
 }  // namespace
 
 // ============================================================== OPNFIL
@@ -479,6 +496,8 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
   rt.write(kListingUnit, R"(" ",/," EPS  =",1P,E12.4,/," IDR  =",I5,/," MVOR3=",I5,/," MODP =",I5)",
            {opt.eps, opt.idr, opt.mvor3, opt.modp});
 
+  // The calculated activities of the start spectrum (listed by STSPEC).
+  stop_on_negative_calculated(rt, d);
   if (prepare(d) == 0)
     data_stop(rt,
               R"(" NO ACTIVITY WITH NON-ZERO ACTIVITY, CALCULATED ACTIVITY AND WEIGHT:",)"
@@ -488,6 +507,7 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
   const int32_t p = opt.modp == 1 ? -2 : 4;
   int32_t q = p;
   const IterationResult res = iterate_passes(d, opt, [&](const PassReport& rep) {
+    stop_on_negative_calculated(rt, d);
     if (rep.printed)
       rt.write(kListingUnit, R"(/," ","MVORN=",I4," NORM=",1P,E12.4," CHI=",1P,D12.4)",
                {rep.pass, rep.sn, rep.chi_before});

@@ -502,7 +502,16 @@ struct Refusal {
   int exit_code;
   std::string message;  // in the listing (exit 1) or on standard error (exit 2)
   bool spectrum_left;   // the spectrum file exists after the run
+  library::Library lib = small_library();
 };
+
+// The small library with other group boundaries, or on one group only.
+library::Library with_boundaries(std::vector<float> b) {
+  library::Library lib = small_library();
+  lib.boundaries = std::move(b);
+  for (library::Reaction& r : lib.reactions) r.values.resize(lib.boundaries.size() - 1);
+  return lib;
+}
 
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.label; }
 
@@ -511,7 +520,7 @@ class PruvekRefuses : public ::testing::TestWithParam<Refusal> {};
 TEST_P(PruvekRefuses, WithItsMessageAndExitCode) {
   const Refusal& rc = GetParam();
   ScratchDir dir("pruvek");
-  write_library(dir / "xs.bin", small_library(), library::kCoverCodeBytesBuilder);
+  write_library(dir / "xs.bin", rc.lib, library::kCoverCodeBytesBuilder);
   write_activities(dir / "act.txt", "REFUSED", rc.acts, rc.tail);
   // An old spectrum of 3 groups (the library has 4) and one of MODE 0.
   testkit::write_file(dir / "three.flu",
@@ -520,6 +529,11 @@ TEST_P(PruvekRefuses, WithItsMessageAndExitCode) {
                       "  4.0000E+00,  1.0000E+00,\n");
   testkit::write_file(dir / "points.flu",
                       "POINTS\n    0,   1,\n    1,   4,   4, 1.60000E+01,    0\n");
+  // Negative group values: RA sees -1 - 2 = -3 (RB -1, RC 2).
+  testkit::write_file(dir / "negative.flu",
+                      "NEGATIVE\n    2,   1,\n    1,   4,   4, 1.60000E+01,    0\n"
+                      "  1.0000E+00, -1.0000E+00,\n  2.0000E+00, -2.0000E+00,\n"
+                      "  4.0000E+00,  1.0000E+00,\n  8.0000E+00,  1.0000E+00,\n");
   testkit::write_file(dir / "mode5.flu",
                       "MODE 5\n    5,   1,\n    1,   4,   4, 1.60000E+01,    0\n");
   const testkit::RunResult run = testkit::run_program("pruvek", rc.answers, dir.path());
@@ -580,6 +594,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"old spectrum of point values", kGood, "0\n",
                 answers("points.flu", 1, "1.0", "", kOpts), 1,
                 " NO GROUP FLUENCE VALUES IN FILE 14. STOP", false},
+        Refusal{"old spectrum with negative group values", kGood, "0\n",
+                answers("negative.flu", 1, "1.0", "", kOpts), 1,
+                " NEGATIVE CALCULATED ACTIVITY OF REACTION RA      : -3.0000E+00. STOP", false},
+        Refusal{"boundaries not ascending", kGood, "0\n",
+                answers("out.flu", 0, "1.0", "0.0,0.0", kOpts), 1,
+                " GROUP    2 OF FILE 15: BOUNDARIES NOT ASCENDING. STOP", false,
+                with_boundaries({1.0f, 2.0f, 2.0f, 8.0f, 16.0f})},
+        Refusal{"one group with a mono-energy part", {{"RA", 2.0f, 5.0f}}, "0\n",
+                answers("out.flu", 0, "1.0", "14.0,0.5", kOpts), 1,
+                " NO GROUP BESIDE THE GROUP OF THE MONO-ENERGY PART TO CARRY THE REST OF THE "
+                "WEIGHT. STOP",
+                false, with_boundaries({1.0f, 16.0f})},
         Refusal{"old spectrum of MODE 5", kGood, "0\n", answers("mode5.flu", 1, "1.0", "", kOpts),
                 1, "MODE", false},
         Refusal{"spectrum name too long", kGood, "0\n",
