@@ -354,6 +354,74 @@ TEST(Vantur, CoversAndNoTapeReactions) {
   EXPECT_EQ(vorn::testkit::get_text(plot[2], 44, 20), "COVER CROSS SECTION ");
 }
 
+// Short sections: each reaction's point energies replace the boundaries of
+// the groups it reaches, the last reaction winning; the structure's own
+// boundaries stay below; the pseudo-reactions are computed on the
+// boundaries as they then stand.  A reaction with no value above 1.0E-10
+// gives a plot data set of the one top boundary.
+TEST(Vantur, ShortSectionsSetTheBoundariesTheyReach) {
+  const std::vector<float> zunt = spectra::vorn_boundaries();
+  // A: 500 points on boundaries 142..641 (eV); B: 300 points on boundaries
+  // 342..641 raised by 1.0E-5, all values zero.
+  auto xa = [&](int k) { return static_cast<double>(zunt[static_cast<size_t>(140 + k)]) * 1.0e6; };
+  auto xb = [&](int k) {
+    return static_cast<double>(zunt[static_cast<size_t>(340 + k)]) * 1.0e6 * (1.0 + 1.0e-5);
+  };
+  testing::TapeBuilder t;
+  t.mf1(100)
+      .section(100, 1, 500, xa, [](int k) { return 1.0e-3 * k; })
+      .section(100, 2, 300, xb, [](int) { return 0.0; })
+      .fend(100)
+      .mend()
+      .tend();
+  // The energy as the tape carries it, read back apart from the package.
+  auto on_tape = [](double x) {
+    std::string f = testing::endf_real(x);
+    f.insert(f.find_last_of("+-"), "e");
+    return std::strtof(f.c_str(), nullptr);
+  };
+
+  VanturRun r;
+  copy_inputs(r.dir.path(),
+              "SHORT SECTIONS\n 2\n"
+              "A                               100    1            SECTION A\n"
+              "B                               100    2            SECTION B\n 0\n");
+  write_file(r.dir / "fe.endf", t.text());
+  r.result = vorn::testkit::run_program("vantur", answers("1.0"), r.dir.path());
+  ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
+
+  const Library b = read_binary(r.dir / "fe.xslibb");
+  ASSERT_EQ(b.mpl1(), 641);
+  for (int j = 0; j < 641; ++j) {
+    float want = zunt[static_cast<size_t>(j)];
+    if (j >= 341 && j < 640)
+      want = on_tape(xb(j - 340)) * 1.0e-6f;
+    else if (j >= 141 && j < 640)
+      want = on_tape(xa(j - 140)) * 1.0e-6f;
+    ASSERT_EQ(b.boundaries[static_cast<size_t>(j)], want) << "boundary " << j + 1;
+  }
+  EXPECT_EQ(b.reactions[0].values[140], 0.0f);
+  EXPECT_EQ(b.reactions[0].values[141], 1.0e-3f);  // group 142 takes Y(1)
+  // "< E > **" on the boundaries as written.
+  ASSERT_EQ(b.reactions.size(), 15u);
+  EXPECT_EQ(b.reactions[7].short_name, "< E > **");
+  for (size_t g : {140u, 200u, 341u, 639u})
+    EXPECT_FLOAT_EQ(b.reactions[7].values[g], 0.5f * (b.boundaries[g] + b.boundaries[g + 1])) << g;
+
+  std::vector<std::vector<uint8_t>> plot = vorn::testkit::read_fortran_records(r.dir / "PLOTOB");
+  ASSERT_EQ(plot.size(), 2u * 16u);
+  // A: groups 142..640 taken, the last has a value above 1.0E-10.
+  EXPECT_EQ(vorn::testkit::get_i32(plot[2], 0), 500);
+  EXPECT_EQ(vorn::testkit::get_i32(plot[2], 4), 2);
+  EXPECT_EQ(vorn::testkit::get_f32(plot[3], 0), b.boundaries[141]);
+  // B: no value above 1.0E-10, one point, the top boundary.
+  EXPECT_EQ(vorn::testkit::get_i32(plot[4], 0), 1);
+  EXPECT_EQ(vorn::testkit::get_i32(plot[4], 4), 2);
+  EXPECT_EQ(vorn::testkit::get_text(plot[4], 44, 20), "MAT= 100 MT=  2     ");
+  ASSERT_EQ(plot[5].size(), 12u);
+  EXPECT_EQ(vorn::testkit::get_f32(plot[5], 0), 20.0f);
+}
+
 // A fluence of norm zero gives no reaction rates: they are listed as
 // asterisks, and the libraries are written as ever.
 TEST(Vantur, ZeroFluenceListsNoRates) {
@@ -403,6 +471,18 @@ TEST(Vantur, StopsOnBadInput) {
       .fend(2625)
       .mend()
       .tend();
+  // A tape whose first point energy is negative.
+  testing::TapeBuilder negative;
+  negative.mf1(2625)
+      .section(
+          2625, 16, 641,
+          [&](int k) {
+            return k == 1 ? -1.0 : static_cast<double>(zunt[static_cast<size_t>(k - 1)]) * 1.0e6;
+          },
+          [](int) { return 1.0; })
+      .fend(2625)
+      .mend()
+      .tend();
 
   struct Case {
     const char* name;
@@ -430,6 +510,9 @@ TEST(Vantur, StopsOnBadInput) {
       {"boundaries falling", "",
        "X\n 1\nFE54N2N                        2625   16            X\n 0\n", falling.text(), 1,
        "DO NOT ASCEND AT GROUP 10"},
+      {"first boundary negative", "",
+       "X\n 1\nFE54N2N                        2625   16            X\n 0\n", negative.text(), 1,
+       " NEGATIVE LOWER BOUNDARY OF GROUP 1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
