@@ -453,8 +453,11 @@ void Run::weighting_part() {
                                (static_cast<double>(ew[k + 1]) - static_cast<double>(ew[k])) *
                                    static_cast<double>(w.per_mev[k]));
   }
-  // The plot scales the spectrum to the norm of the fluence.
-  if (!(normw > 0.0F))
+  // The plot scales the spectrum to the norm of the fluence, dividing by
+  // NORMW once for every group.  A spectrum of no groups divides by nothing
+  // and is written as it stands (its norm is 0); a norm that vanishes under
+  // the values of some groups (a float underflow) would put Inf into the plot.
+  if (ngw > 0 && !(normw > 0.0F))
     stop(core::format_line(R"(" NORM OF THE WEIGHTING SPECTRUM IS",1P,E12.4,", STOP!")", {normw}));
 
   rt_.write(WEIGHTING, HEADLINE_LAYOUT, headline_values(head));

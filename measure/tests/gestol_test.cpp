@@ -469,11 +469,13 @@ TEST(Gestol, MendedFaultsAndLimits) {
          a = answers(1, 4, 3);
        },
        1, " MODE=3 NEEDS LN(E2/E1) BUT THE LOWEST BOUNDARY OF THE WEIGHTING SPECTRUM (ITEM 25)"},
-      {"no weighting groups: a norm of zero",
+      {"a weighting norm that vanishes in 32 bits",
        [](DataFile& d, std::string& a, std::string&) {
-         d.item[25] = {"  1.000E+00"};
-         d.item[27] = {""};
-         a = answers(1, 0, 1);
+         // One group 1.0E-23 MeV wide whose value 0 becomes 1.0E-24 per
+         // MeV: the norm 1.0E-47 is below the smallest float.
+         d.item[25] = {"  1.000E-22  1.100E-22"};
+         d.item[27] = {"  0.000E+00"};
+         a = answers(1, 1, 1);
        },
        1, " NORM OF THE WEIGHTING SPECTRUM IS  0.0000E+00, STOP!"},
       {"comment lines without the end key",
@@ -504,6 +506,28 @@ TEST(Gestol, MendedFaultsAndLimits) {
       EXPECT_EQ(read_lines(dir / "wgt.txt").size(), 7U);
     }
   }
+}
+
+// No weighting groups: nothing is scaled, so nothing divides by the norm of
+// 0; the file holds its three head lines and the plot set zeros past the
+// single boundary.
+TEST(Gestol, NoWeightingGroups) {
+  ScratchDir dir("gestol");
+  DataFile data;
+  data.item[25] = {"  1.000E+00"};
+  data.item[27] = {""};
+  const RunResult r = run(dir, data, answers(1, 0, 1));
+  ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+  EXPECT_EQ(read_lines(dir / "wgt.txt"),
+            (std::vector<std::string>{pad80("WEIGHTING SPECTRUM OF THE SMALL TEST"), " 1,  1,",
+                                      " 1,    0 ,     0,  0.10000E+01,   0"}));
+  const auto list = read_lines(dir / "list.txt");
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list.back(), " NORM WEIGHTING  SPECTRUM:   0.0000E+00");
+  const auto rec = read_fortran_records(dir / "PLOTOB");
+  ASSERT_EQ(rec.size(), 8U);
+  EXPECT_EQ(testkit::get_f32(rec[7], 0), 1.0F);
+  for (size_t i = 1; i < 3 * 641; ++i) EXPECT_EQ(testkit::get_f32(rec[7], 4 * i), 0.0F) << i;
 }
 
 TEST(Gestol, DifferingCountsWriteNoActivityFile) {
@@ -584,7 +608,7 @@ TEST(Gestol, ShippedExample) {
   EXPECT_EQ(read_fortran_records(dir / "PLOTOB").size(), 8U);
 }
 
-TEST(GestolParts, CovarianceMappingCopiesValues) {
+TEST(GestolConversions, CovarianceMappingCopiesValues) {
   const std::vector<float> eg{0.1F, 0.5F, 1.0F, 5.0F, 20.0F};
   const std::vector<float> ec{0.1F, 1.0F, 20.0F};
   const std::vector<float> sc{5.0F, 10.0F};
