@@ -60,7 +60,7 @@ TEST(ActCovFile, OneActivity) {
                                                         " 1.500E+00", " 1000"}));
 }
 
-TEST(ActCovFile, NoActivitiesStillTakeOneLinePerPart) {
+TEST(ActCovFile, NoActivitiesStillTakeOneLinePerSection) {
   ScratchDir dir("actcov");
   const std::string path = (dir / "cov").string();
   {
@@ -181,7 +181,7 @@ TEST(FluCovFile, WriterAndReader) {
   EXPECT_EQ(r.corr.values(), c.corr.values());
 }
 
-TEST(FluCovFile, OnlyTheGuardedPartsGiveCovReadErrors) {
+TEST(FluCovFile, OnlyTheGuardedSectionsGiveCovReadErrors) {
   ScratchDir dir("flucov");
   const std::string path = (dir / "flucov").string();
   write_file(path, "H\n 2\n       0.1       0.5       1.0\n");
