@@ -173,6 +173,22 @@ TEST(Fostel, AnswersFromAFileFactorOne) {
   expect_binary(dir / "out.bin", 1.0f);
 }
 
+// Names that fill their fields exactly are taken whole: 14 characters for
+// the printer, 12 for units 25 and 15, which the listing shows as A14 (the
+// 12 characters and two blanks).
+TEST(Fostel, NamesThatFillTheirFields) {
+  ScratchDir dir("fostelnames");
+  testkit::write_file(dir / "library12.fl", kLibrary);
+  const auto run = testkit::run_program(
+      "fostel", "CON\nlisting-14.lst\n2.0\nlibrary12.fl\nbinary-12.bn\n", dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const auto listing = testkit::read_lines(dir / "listing-14.lst");
+  ASSERT_GE(listing.size(), 10u);
+  EXPECT_EQ(listing[8], " INPUT FORMATTED CROSS SECTION  FILE: library12.fl  ");
+  EXPECT_EQ(listing[9], " OUTPUT CROSS SECTION BINARY FILE: binary-12.bn  ");
+  expect_binary(dir / "binary-12.bn", 2.0f);
+}
+
 // The shipped coarse-group iron library (no covers): the NL record follows
 // the NC record, and every value record holds the text's values, read here
 // with the C library rather than the package's reader.

@@ -299,6 +299,73 @@ TEST(Soprin, ModesAndUnitsOfTheFile) {
   }
 }
 
+// The console dialogue character for character, and the listing's lines
+// whose trailing blanks and empty entries are easy to lose: the banner is
+// 53 lines, then the output name (A20), an empty line and the writer's echo.
+TEST(Soprin, DialogueAndListingLayout) {
+  testkit::ScratchDir dir("soprin-dialogue");
+  const SoprinRun r = run_soprin(dir, 2, 1, 2, "nbs.flu");
+  ASSERT_EQ(r.result.exit_code, 0) << r.result.err;
+  std::vector<std::string> console;
+  std::stringstream ss(r.result.out);
+  for (std::string l; std::getline(ss, l);) console.push_back(l);
+  const std::vector<std::string> expected_console = {
+      " GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):",
+      "",
+      " NAME OF NEW FLUENCE OUTPUT FILE ?  ",
+      "",
+      " MODE OF THE OUTPUT FILE:",
+      " MODE=0  SPECTRAL POINT VALUES",
+      "     =1  SPECTRAL GROUP FLUENCE VALUES (PER DE)",
+      "         GROUP FLUENCE PER ENERGY",
+      "     =2  GROUP FLUENCE VALUES",
+      "     =3  GROUP FLUENCE PER LETHARGY",
+      " ENERGY SCALING IN OUTPUT FILE:",
+      "  MEV=1   ENERGIES IN MEV",
+      "     =0   ENERGIES IN EV",
+      "     =2   ENERGIES IN KEV",
+      " ",
+      " GIVE MODE, MEV",
+      "",
+      " THE FOLLOWING SPECTRA ARE POSSIBLE:",
+      " MFLUX=0  : SPECTRUM GIVEN BY USER (SEE BELOW)",
+      "      =1  : WATT SPECTRUM  FOR U-235 GIVEN BY",
+      "      =2  : NBS URANIUM FISSION",
+      "      =3  : NBS CALIFORNIUM FISSION",
+      "  GIVE MFLUX !",
+      "",
+  };
+  EXPECT_EQ(console, expected_console);
+
+  const std::vector<std::string>& l = r.listing;
+  ASSERT_EQ(l.size(), 60u);
+  const struct {
+    int line;  // 1-based
+    std::string text;
+  } lines[] = {
+      {1, " "},
+      {6, " PROGRAM SOPRIN TO CREATE FLUENCE FILES     VERSION 11.90   "},
+      {7, ""},
+      {8, ""},
+      {9, std::string(14, ' ')},
+      {25, std::string(50, ' ')},
+      {35, " FORMAT(1H,2(I4,1H,))                            "},
+      {36, ""},
+      {37, ""},
+      {39, " I1,I2,I,EL(641),IUN                  FORMAT(1H,3(I4,E12.5)  "},
+      {45, " LINE 4 TO LAST LINE E(I),FLUX(I)     FORMAT(1H,1P2(E12.4)   "},
+      {46, std::string(62, ' ')},
+      {49, " THE SPECTRUM IS NORMALIZED TO 1000      "},
+      {51, " "},
+      {52, ""},
+      {53, ""},
+      {54, " NAME OF OUTPUT FILE: nbs.flu" + std::string(13, ' ')},  // A20
+      {55, ""},
+      {56, " "},
+  };
+  for (const auto& c : lines) EXPECT_EQ(l[c.line - 1], c.text) << "listing line " << c.line;
+}
+
 TEST(Soprin, BadInput) {
   {
     // An existing output file: refused before any menu, left as it was.
