@@ -275,8 +275,9 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
 }
 
 // A fluence file is read by the meaning of its MODE and MEV: the Cf-252
-// group fluences rewritten per lethargy with energies in keV (and per eV
-// with energies in eV) give the same reaction rates.
+// group fluences rewritten per lethargy with energies in keV, per eV with
+// energies in eV, per keV with energies in keV, and as group values with
+// energies in eV give the same reaction rates.
 TEST(Vantur, FluenceIsReadByItsModeAndUnit) {
   const std::vector<std::string> flu =
       read_lines(vorn::testkit::source_path("examples/cf252-vorn640.flu"));
@@ -309,7 +310,7 @@ TEST(Vantur, FluenceIsReadByItsModeAndUnit) {
   base.result = vorn::testkit::run_program("vantur", answers("1.0"), base.dir.path());
   ASSERT_EQ(base.result.exit_code, 0) << base.result.err;
   const auto want = listed_rates(base.dir / "vantur.lst");
-  for (auto [mode, mev] : {std::pair{3, 2}, {1, 0}}) {
+  for (auto [mode, mev] : {std::pair{3, 2}, {1, 0}, {1, 2}, {2, 0}}) {
     SCOPED_TRACE("MODE " + std::to_string(mode) + " MEV " + std::to_string(mev));
     VanturRun r;
     copy_inputs(r.dir.path());
