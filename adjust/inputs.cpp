@@ -227,16 +227,52 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
   }
   spectra::read_fluence_data(rt, UNIT_FLU, f, opt);
 
-  // The values by the meaning of the file's own MODE and MEV: group
-  // fluences on boundaries in MeV.
-  const std::optional<spectra::FluenceGroups> g = spectra::fluence_groups(rt, f);
-  for (int k = 1; k <= d.KG + 1; ++k) d.e(k) = g->boundaries[static_cast<size_t>(k - 1)];
-  p.has_u = !g->group_unc.empty();
-  for (int k = 1; k <= d.KG; ++k) {
-    d.f0(k) = g->group[static_cast<size_t>(k - 1)];
-    p.u[static_cast<size_t>(k - 1)] = p.has_u ? g->group_unc[static_cast<size_t>(k - 1)] : 0.0;
+  // The file's own MODE and MEV checked (boundaries ascending, a lethargy
+  // width for every group) by the shared reader.
+  (void)spectra::fluence_groups(rt, f);
+  p.has_u = f.columns == 3;
+
+  // F0 and U are 64-bit: the values are taken again from the data lines as
+  // they are written, not through the 32-bit values of the shared reader.
+  const int kg = d.KG;
+  std::vector<double> val(static_cast<size_t>(kg), 0.0);
+  std::vector<double> unc(static_cast<size_t>(kg), 0.0);
+  rt.rewind(UNIT_FLU);
+  for (int i = 0; i < 3; ++i) (void)rt.read_line(UNIT_FLU);
+  for (int k = 1; k <= kg; ++k) {
+    float energy = 0.0f;
+    core::InRefs refs{&energy, &val[static_cast<size_t>(k - 1)]};
+    if (p.has_u) refs.add(&unc[static_cast<size_t>(k - 1)]);
+    rt.read_free(UNIT_FLU, refs);
   }
   rt.close(UNIT_FLU);
+
+  // Boundaries in MeV: energies in eV times 1.0E-6, in keV times 1.0E-3
+  // (32-bit constants).
+  const float to_mev = f.mev == 0 ? 1.0E-6f : f.mev == 2 ? 1.0E-3f : 1.0f;
+  const double per_unit = f.mev == 0 ? 1.0E6 : f.mev == 2 ? 1.0E3 : 1.0;  // per eV, per keV -> per MeV
+  for (int k = 1; k <= kg; ++k) {
+    d.e(k) = static_cast<float>(static_cast<double>(f.energies[static_cast<size_t>(k - 1)]) * to_mev);
+  }
+  d.e(kg + 1) = static_cast<float>(static_cast<double>(f.top) * to_mev);
+  if (const int bad = measure::first_non_ascending(std::span<const float>(d.E.data(), static_cast<size_t>(kg + 1)));
+      bad != 0) {
+    rt.write(L, R"(" SPECTRUM INPUT FILE: ENERGIES NOT ASCENDING AT GROUP",I5)", {bad});
+    throw core::DataStop(core::EXIT_DATA, "SPECTRUM INPUT FILE: ENERGIES NOT ASCENDING AT GROUP " + std::to_string(bad));
+  }
+
+  // Group values by the meaning of MODE: per unit energy times the group
+  // width, group values as they stand, per unit lethargy times the
+  // lethargy width.
+  for (int k = 1; k <= kg; ++k) {
+    const double lo = d.e(k);
+    const double hi = d.e(k + 1);
+    double to_group = 1.0;
+    if (f.mode == 1) to_group = (hi - lo) * per_unit;
+    if (f.mode == 3) to_group = std::log(hi / lo);
+    d.f0(k) = val[static_cast<size_t>(k - 1)] * to_group;
+    p.u[static_cast<size_t>(k - 1)] = unc[static_cast<size_t>(k - 1)] * to_group;
+  }
 }
 
 // A diagonal relative covariance with the given diagonal.

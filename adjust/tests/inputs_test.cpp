@@ -486,13 +486,17 @@ TEST(Rdflu, FluenceFileWithItsUncertaintiesAndCovarianceFile) {
     for (int k = 1; k <= 7; ++k) EXPECT_EQ(d.e(k), kBounds[k - 1]);
     EXPECT_FLOAT_EQ(d.FNORM, 5.4E12f);
     EXPECT_NEAR(sum_f0(d), 1.0, 1e-15);
+    // F0 and U are 64-bit, read from the lines as written: 1.0E12 is not
+    // its nearest 32-bit real 999999995904.
     std::vector<double> diag(6);
     for (int k = 0; k < 6; ++k) {
-      EXPECT_NEAR(d.f0(k + 1), phi[k] / 5.4E12, 1e-7 * phi[k] / 5.4E12);
-      const double rel = static_cast<double>(static_cast<float>(unc[k])) / static_cast<float>(phi[k]);
+      EXPECT_NEAR(d.f0(k + 1), phi[k] / 5.4E12, 1e-15 * phi[k] / 5.4E12);
+      const double rel = unc[k] / phi[k];
       diag[static_cast<size_t>(k)] = rel * rel;
     }
-    expect_diagonal(rows36(s), diag);
+    const auto r = rows36(s);
+    for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(r[static_cast<size_t>(k)][static_cast<size_t>(k)], diag[static_cast<size_t>(k)]);
+    expect_diagonal(r, diag);
     const auto l = s.listing();
     EXPECT_GE(find_line(l, " HEADLINE INPUT FLUENCE FILE 14: "), 0);
     EXPECT_GE(find_line(l, " NORM OF INPUT FLUENCE:   5.4000D+12 NORMALIZED TO 1.0"), 0);
@@ -536,6 +540,23 @@ TEST(Rdflu, FluenceFileByTheMeaningOfModeAndMev) {
   const auto r = rows36(s);
   EXPECT_NEAR(r[0][0], 0.01, 1e-8);  // 0.2 / 2.0 relative
   EXPECT_NEAR(r[1][1], 0.25, 1e-8);  // 0.5 / 1.0
+
+  // Per keV (MODE 1) on energies in keV (MEV 2): group values
+  // value x 1000 x width in MeV, the norm in absolute units.
+  Session t("2\nkev.flu\n2\n");
+  t.write("kev.flu",
+          "PER KEV\n    1,   2,\n    1,   2,   2, 2.00000E+04,    1\n"
+          "   1.0000E+03,  2.0000E+00,  2.0000E-01,\n   1.0000E+04,  1.0000E+00,  5.0000E-01,\n");
+  t.d.KG = 2;
+  RDFLU(t.rt, t.d);
+  EXPECT_FLOAT_EQ(t.d.e(1), 1.0f);
+  EXPECT_FLOAT_EQ(t.d.e(2), 10.0f);
+  EXPECT_FLOAT_EQ(t.d.e(3), 20.0f);
+  EXPECT_FLOAT_EQ(t.d.FNORM, 2.0E3f * 9.0f + 1.0E3f * 10.0f);
+  EXPECT_DOUBLE_EQ(t.d.f0(1), 18000.0 / 28000.0);
+  const auto rt = rows36(t);
+  EXPECT_DOUBLE_EQ(rt[0][0], 0.1 * 0.1);
+  EXPECT_DOUBLE_EQ(rt[1][1], 0.5 * 0.5);
 }
 
 TEST(Rdflu, ModeratedReactorSpectrum) {
