@@ -214,6 +214,20 @@ TEST(Pruvek, UnfoldsA640GroupCaseAndReadsItsOwnFileBack) {
   EXPECT_LT(chi, 0.01 * na);
   EXPECT_GT(passes, 1);
 
+  // The group table: 128 lines of five groups; the lines after the first
+  // start one column further left (the layout's leading blank is not
+  // repeated when the list outlasts it).
+  const int table = find_line(lst, "         E(I)        F(I) (GROUP-VALUES)");
+  ASSERT_GE(table, 0);
+  const auto row = [&](int j) { return lst[static_cast<size_t>(table + 3 + j)]; };
+  EXPECT_EQ(row(0).substr(0, 15), "    1 1.000E-10");
+  EXPECT_EQ(row(0).size(), 1u + 5u * 24u);
+  EXPECT_EQ(row(1).substr(0, 14), "   6 1.275E-10");
+  EXPECT_EQ(row(1).size(), 5u * 24u);
+  EXPECT_EQ(row(127).substr(0, 14), " 636 1.950E+01");
+  EXPECT_EQ(row(127).substr(96, 14), " 640 1.990E+01");
+  EXPECT_EQ(row(128), " ");
+
   // The fluence file: headline, MODE 1 and MEV 1, counts, 640 data lines.
   const Flu flu = read_flu(dir / "out.flu");
   ASSERT_EQ(flu.lines.size(), 643u);
