@@ -150,6 +150,33 @@ TEST(Matinv, SingularMatrixAndUnscalableRowFail) {
   EXPECT_FALSE(invert_matrix(dummy, 0, 1));
 }
 
+TEST(Matinv, PivotLimitOnTheRowScaledMatrix) {
+  // (1, 1; 1, 1 + delta): after the row scaling and the first exchange step
+  // the last pivot is delta / (1 + delta), compared with 1.0E-8.  A scale of
+  // the whole matrix does not change the outcome.
+  struct Case {
+    double delta;
+    double scale;
+    bool inverted;
+  };
+  const Case cases[] = {{2.0e-8, 1.0, true},  {0.5e-8, 1.0, false},
+                        {2.0e-8, 1.0e-6, true}, {0.5e-8, 1.0e6, false}};
+  for (const Case& c : cases) {
+    Matrix m(2, 40);
+    m(1, 1) = m(1, 2) = m(2, 1) = c.scale;
+    m(2, 2) = c.scale * (1.0 + c.delta);
+    Matrix inv = m;
+    EXPECT_EQ(invert_matrix(inv.a.data(), 2, 40), c.inverted) << c.delta << " " << c.scale;
+    if (c.inverted) {
+      // The exact inverse: (1 + delta, -1; -1, 1) / (delta * scale).
+      const double f = 1.0 / (c.delta * c.scale);
+      EXPECT_NEAR(inv(1, 1), (1.0 + c.delta) * f, 1e-6 * f);
+      EXPECT_NEAR(inv(1, 2), -f, 1e-6 * f);
+      EXPECT_NEAR(inv(2, 2), f, 1e-6 * f);
+    }
+  }
+}
+
 TEST(Matinv, FailureWritesItsLineAndStops) {
   testing::Session s("");
   for (int which = 0; which < 2; ++which) {
