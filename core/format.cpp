@@ -481,14 +481,18 @@ bool parse_integer_field(std::string_view field, long long& out) {
 bool parse_real_field(std::string_view field, int d, int scale, double& out) {
   std::string t;
   if (!normal_real(field, d, scale, t)) return false;
-  out = std::strtod(t.c_str(), nullptr);
+  const double v = std::strtod(t.c_str(), nullptr);
+  if (!std::isfinite(v)) return false;  // beyond the range of the variable
+  out = v;
   return true;
 }
 
 bool parse_real_field(std::string_view field, int d, int scale, float& out) {
   std::string t;
   if (!normal_real(field, d, scale, t)) return false;
-  out = std::strtof(t.c_str(), nullptr);
+  const float v = std::strtof(t.c_str(), nullptr);
+  if (!std::isfinite(v)) return false;  // beyond the range of a 32-bit real
+  out = v;
   return true;
 }
 
@@ -662,8 +666,11 @@ ReadResult Format::read(const LineSource& next_line, const InRefs& list) const {
       }
       if (!ok) {
         const char* k = s.kind == Kind::I ? "I" : (s.kind == Kind::F ? "F" : "E");
+        std::string text;
+        const bool number = s.kind != Kind::I && normal_real(f, s.d, scale, text);
         return {ReadStatus::Bad, std::string("field ") + k + std::to_string(s.w) + " '" + f +
-                                     "' is not a number"};
+                                     (number ? "' is beyond the range of its variable"
+                                             : "' is not a number")};
       }
     } else if (s.kind == Kind::Text) {
       col += s.text->size();

@@ -89,7 +89,9 @@ std::string edit_f(double v, int w, int d, int scale = 0);
 std::string edit_e(double v, int w, int d, int e = 0, int scale = 0, char letter = 'E');
 
 // Reads one numeric field (the w characters already cut out).  Returns
-// false when the text is not a number.
+// false when the text is not a number, or a number beyond the range of the
+// variable (a 32-bit real above about 3.4E+38): such a value is no more
+// usable than a text, and it must not reach a file as an infinity.
 bool parse_integer_field(std::string_view field, long long& out);
 bool parse_real_field(std::string_view field, int d, int scale, double& out);
 // The same into a 32-bit real, rounded once from the decimal text.

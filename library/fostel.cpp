@@ -59,16 +59,6 @@ void multiply(core::Runtime& rt, std::vector<float>& values, float factor,
   }
 }
 
-// A boundary or LAM passes into the binary file unchanged; a number of the
-// text beyond the range of 32-bit reals reads as an infinity, which must not
-// reach the file either, so the run stops before the file is written.
-void require_finite(core::Runtime& rt, float value, const std::string& what) {
-  if (std::isfinite(value)) return;
-  const std::string msg = " " + what + ": VALUE OUT OF THE RANGE OF 32-BIT REALS";
-  rt.write_line(kList, msg);
-  throw core::DataStop(core::EXIT_DATA, "FOSTEL:" + msg);
-}
-
 }  // namespace
 
 void FOSTEL(core::Runtime& rt) {
@@ -116,8 +106,6 @@ void FOSTEL(core::Runtime& rt) {
     list.add(lib.boundaries);
     rt.write(kList, "1P,10E12.3", list);
   }
-  for (size_t k = 0; k < lib.boundaries.size(); ++k)
-    require_finite(rt, lib.boundaries[k], "BOUNDARY " + std::to_string(k + 1));
   if (const int k = non_ascending_group(lib.boundaries); k != 0) {
     std::ostringstream msg;
     msg << " GROUP " << k << ": BOUNDARIES DO NOT ASCEND";
@@ -156,7 +144,6 @@ void FOSTEL(core::Runtime& rt) {
                R"x(" ",19X,"LAM=",1P,E10.3,"   (",2A4,")",/," ",19X,"MAT=",I6,"  MT=",I6)x",
                list);
     }
-    require_finite(rt, r.lam, "REACTION " + r.short_name + ", LAM");
     r.values = read_f_values(rt, kLibrary, m);
     multiply(rt, r.values, factor, "REACTION " + r.short_name);
     lib.reactions.push_back(std::move(r));

@@ -158,6 +158,16 @@ TEST(FixedRead, IntegersTextsAndRecords) {
   EXPECT_TRUE(q.empty());
 }
 
+TEST(FixedRead, NumbersBeyondTheRangeAreUnreadable) {
+  std::deque<std::string> q{" 2.000E+45", " 2.000E+45", "1.0E+400"};
+  float f = 0;
+  double d = 0;
+  EXPECT_EQ(Format("E10.3").read(lines_of(q), {&f}).status, ReadStatus::Bad);
+  EXPECT_TRUE(Format("E10.3").read(lines_of(q), {&d}).ok());  // fits a 64-bit real
+  EXPECT_DOUBLE_EQ(d, 2.0e45);
+  EXPECT_EQ(read_free(lines_of(q), {&d}).status, ReadStatus::Bad);
+}
+
 TEST(FixedRead, StatusAndEmptyList) {
   std::deque<std::string> q{"  1.x", "next"};
   float x = 0;

@@ -291,11 +291,12 @@ INSTANTIATE_TEST_SUITE_P(
                "COVER CD, GROUP 1"},
         // Numbers of the text beyond the range of 32-bit reals, in items that
         // pass unchanged: no infinity in the binary file.
-        BadRun{"BoundaryOutOfRange", kGood, with_line(2, " 1.000E+01 2.000E+45"), 1,
-               "BOUNDARY 10: VALUE OUT OF THE RANGE"},
+        // numbers beyond the range of 32-bit reals are unreadable, never infinities
+        BadRun{"BoundaryOutOfRange", kGood, with_line(2, " 1.000E+01 2.000E+45"), 2,
+               "beyond the range"},
         BadRun{"LamOutOfRange", kGood,
-               with_line(13, " 1.500E+45GY*CM2             0         0"), 1,
-               "REACTION DOSE    , LAM: VALUE OUT OF THE RANGE"}),
+               with_line(13, " 1.500E+45GY*CM2             0         0"), 2,
+               "beyond the range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An existing output file is never touched.
