@@ -1,9 +1,9 @@
 // One whole adjustment at the program's limits: 100 groups, 30 activity
 // reactions, a full prior-fluence covariance, a full activity covariance
 // and a full cross-section covariance block for every reaction, iterated
-// (NGRIM = 0) with up to 20 passes.  The time is reported for the whole
-// adjustment, with the number of passes it made (counter "passes", the
-// passes end one after chi-square settles) and the time of one pass alone
+// (NGRIM = 0) with 20 passes.  The time is reported for the whole
+// adjustment, with the number of passes it made (counter "passes", 20 for
+// this problem, which does not settle earlier) and the time of one pass alone
 // (counter "s_per_pass": the passes' time divided by their number).
 #include <benchmark/benchmark.h>
 
@@ -31,8 +31,9 @@ constexpr int PASSES = 20;
 
 // A reproducible problem: threshold-like and 1/v-like cross sections, a
 // smooth prior, correlated uncertainties everywhere, and activities that
-// disagree with the prior by a few per cent (so that the passes keep
-// moving the fluence).
+// scatter widely about those of the prior (from a hundredth to twice
+// them), so that the passes keep moving the fluence and chi-square settles
+// slowly: the adjustment makes all 20 passes.
 void fill(core::Runtime& rt, adjust::KledonData& d) {
   d.KG = KG;
   d.KA = KA;
@@ -54,7 +55,7 @@ void fill(core::Runtime& rt, adjust::KledonData& d) {
       d.cross(i, k) = s;
       b += s * d.f0(k);
     }
-    d.act(i) = 3.0e12 * b * (1.0 + 0.8 * std::sin(1.7 * i));
+    d.act(i) = 3.0e12 * b * (1.0 + 0.99 * std::sin(1.7 * i));
     d.sact(i) = 0.02 + 0.002 * (i % 5);
   }
   for (int i = 1; i <= KA; ++i)
