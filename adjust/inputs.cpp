@@ -682,6 +682,14 @@ void RDFLU(Runtime& rt, KledonData& d) {
     throw core::DataStop(core::EXIT_DATA, "IRAC=" + std::to_string(irac) + " IS NOT 0, 1 OR 2");
   }
 
+  // The calculated priors are per unit lethargy, LN(E(K+1)/E(K)): a lowest
+  // boundary of zero would make the first group infinite.
+  if (irac != 2 && !(d.e(1) > 0.0f)) {
+    rt.write(L, R"(" IRAC=",I5,": LOWEST GROUP BOUNDARY",1P,E10.3," MEV IS NOT ABOVE ZERO, NO PRIOR SPECTRUM")",
+             {irac, d.e(1)});
+    throw core::DataStop(core::EXIT_DATA, "IRAC=" + std::to_string(irac) +
+                                              ": LOWEST GROUP BOUNDARY IS NOT ABOVE ZERO");
+  }
   Prior p;
   p.u.assign(static_cast<size_t>(d.KG), 0.0);
   p.t.assign(static_cast<size_t>(d.KG), 0.0);

@@ -685,6 +685,16 @@ TEST(Rdflu, RefusedChoicesAndFiles) {
       EXPECT_EQ(l.back(), c.last);
     }
   }
+  // A calculated prior per unit lethargy on a structure that starts at 0 MeV.
+  for (const char* irac : {"0\n", "1\n"}) {
+    Session s(irac);
+    set_groups(s.d);
+    s.d.e(1) = 0.0f;
+    expect_data_stop([&] { RDFLU(s.rt, s.d); });
+    EXPECT_NE(s.listing().back().find("LOWEST GROUP BOUNDARY 0.000E+00 MEV IS NOT ABOVE ZERO"),
+              std::string::npos)
+        << s.listing().back();
+  }
   // A fault in the fluence covariance file before its correlations: the
   // message on the console; in the correlations: an error of input.
   {
