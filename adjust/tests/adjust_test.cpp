@@ -195,9 +195,15 @@ TEST(AdjustPhysics, OneGroupOneReactionGivesActivityOverCrossSection) {
   expect_rel(r.w.PHIOUT[0], 3.0e4 / 0.25, 1e-12, "fluence");
   expect_rel(r.w.SDPHI[0] / r.w.PHIOUT[0], 0.02, 1e-9, "relative uncertainty");
   // Zero degrees of freedom when the factor is fitted to one activity: the
-  // chi-square per degree of freedom prints as asterisks.
+  // chi-square per degree of freedom prints as asterisks, in every pass and
+  // in the output chi-square, whose divisor field shows the 0.
+  r.rt.open(adjust::UNIT_FLUOUT, (r.dir_.path() / "out.flu").string(), core::Status::New);
+  r.rt.open(adjust::UNIT_COVOUT, (r.dir_.path() / "out.cov").string(), core::Status::New,
+            core::Form::Unformatted);
+  adjust::final_results(r.rt, r.d, r.w);
   const auto l = r.listing();
   EXPECT_TRUE(contains(l, " CHI=************ PER DEGREE OF FREEDOM"));
+  EXPECT_TRUE(contains(l, " CHI**2=************ PER DEGREE OF FREEDOM (   0)"));
 }
 
 TEST(AdjustPhysics, ActivitiesThePriorFitsLeaveThePriorUnchanged) {
@@ -314,6 +320,26 @@ TEST(AdjustChecks, ZeroActivityOrZeroPriorResponseStops) {
   {
     Case r(p);
     EXPECT_NO_THROW(adjust::check_adjustment_inputs(r.rt, r.d));
+  }
+}
+
+TEST(AdjustChecks, ZeroSbqStops) {
+  // Calculated activities that carry no weight leave the normalisation
+  // factor and its variance undefined: a message and a stop, in every mode.
+  for (int ngrim : {0, 1, 2}) {
+    Case r(three_by_four());
+    adjust::adjust_start(r.rt, r.d, r.w);
+    adjust::adjust_normalisation(r.d, r.w, ngrim);
+    adjust::adjust_set_iterations(r.rt, r.w, 3);
+    r.w.BF.fill(0.0);
+    try {
+      adjust::adjust_passes(r.rt, r.d, r.w);
+      ADD_FAILURE() << "no stop, NGRIM " << ngrim;
+    } catch (const core::DataStop& e) {
+      EXPECT_EQ(e.code(), core::EXIT_DATA);
+    }
+    EXPECT_TRUE(r.w.passes.empty());
+    EXPECT_TRUE(contains(r.listing(), " SBQ = 0.0: THE CALCULATED ACTIVITIES HAVE NO WEIGHT"));
   }
 }
 
