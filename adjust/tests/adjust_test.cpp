@@ -361,3 +361,179 @@ TEST(AdjustDegreesOfFreedom, FittedFactorTakesOne) {
     EXPECT_TRUE(found);
   }
 }
+
+namespace {
+
+// Results of an adjustment set by hand for FINRES: three groups whose
+// fluences 1 and 2 are perfectly anticorrelated and 1 and 3 correlated by
+// 0.996; four activity reactions (one per group and one over all groups)
+// and ten dose reactions, so that the correlation block of the responses
+// has 14 rows.
+struct Finres {
+  testkit::ScratchDir dir{"finres"};
+  core::Runtime rt;
+  KledonData d;
+  AdjustWork w;
+  double rho[3][3] = {{1.0, -1.0, 0.996}, {-1.0, 1.0, -0.996}, {0.996, -0.996, 1.0}};
+  double phi[3] = {2.0, 3.0, 5.0};
+  double sd[3] = {0.2, 0.3, 0.5};
+
+  Finres() {
+    rt.open(6, (dir / "listing").string(), core::Status::Unknown);
+    d.KG = 3;
+    d.KA = 4;
+    d.ND = 10;
+    const float cross[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    const double act[4] = {2.1, 2.9, 5.2, 9.8}, sact[4] = {0.05, 0.04, 0.03, 0.02};
+    for (int i = 1; i <= 4; ++i) {
+      d.rxname(i) = "ACT" + std::to_string(i) + "    ";
+      d.act(i) = act[i - 1];
+      d.sact(i) = sact[i - 1];
+      for (int k = 1; k <= 3; ++k) d.cross(i, k) = cross[i - 1][k - 1];
+    }
+    for (int i = 1; i <= 4; ++i)
+      for (int j = 1; j <= 4; ++j)
+        d.cova(i, j) = act[i - 1] * act[j - 1] * sact[i - 1] * sact[j - 1] * (i == j ? 1.0 : 0.3);
+    // WWRED = 0.4 COVA^-1: the adjusted activities keep 60 % of the
+    // measured covariance.
+    Mat cv = zeros(4, 4), one = zeros(4, 4);
+    for (int i = 0; i < 4; ++i) {
+      one[i][i] = 1.0;
+      for (int j = 0; j < 4; ++j) cv[i][j] = d.cova(i + 1, j + 1);
+    }
+    const Mat inv = solve(cv, one);
+    for (int i = 1; i <= 4; ++i)
+      for (int j = 1; j <= 4; ++j) w.wwred(i, j) = 0.4 * inv[i - 1][j - 1];
+    for (int j = 1; j <= 10; ++j) {
+      d.list(j) = std::string("DOSE") + (j < 10 ? "0" : "") + std::to_string(j) + "  ";
+      for (int k = 1; k <= 3; ++k) d.crossd(j, k) = static_cast<float>(0.5 * j + k * (j % 3));
+    }
+    for (int k = 1; k <= 3; ++k) {
+      w.PHIOUT[k - 1] = phi[k - 1];
+      for (int l = 1; l <= 3; ++l) w.covout(k, l) = rho[k - 1][l - 1] * sd[k - 1] * sd[l - 1];
+    }
+    for (int i = 1; i <= 4; ++i) {
+      double s = 0;
+      for (int k = 1; k <= 3; ++k) s += d.cross(i, k) * phi[k - 1];
+      w.BOUT[i - 1] = s;
+    }
+  }
+  double x(int i, int k) const { return i <= 4 ? d.cross(i, k) : d.crossd(i - 4, k); }
+};
+
+// A number of a Dw.d field.
+double dfield(const std::string& row, size_t pos, size_t w) {
+  std::string f = row.substr(pos, w);
+  for (char& ch : f)
+    if (ch == 'D') ch = 'E';
+  return std::stod(f);
+}
+
+int line_of(const std::vector<std::string>& l, const std::string& s, int from = 0) {
+  for (size_t i = static_cast<size_t>(from); i < l.size(); ++i)
+    if (l[i] == s) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+TEST(Finres, TablesOfTheOutputFluenceAndOfTheActivities) {
+  Finres f;
+  adjust::FINRES(f.rt, f.d, f.w);
+  f.rt.flush_all();
+  const auto l = testkit::read_lines(f.dir / "listing");
+
+  // The fluence correlation, offset 0.04: 99.6 lists as 99, -100 as -99.
+  const int fc = line_of(l, " OUTPUT COVARIANCE OF FLUENCE:");
+  ASSERT_GE(fc, 0);
+  const int rows = line_of(l, "  1  10.00 %    100", fc);
+  ASSERT_GT(rows, fc);
+  EXPECT_EQ(l[rows + 1], "  2  10.00 %    -99 100");
+  EXPECT_EQ(l[rows + 2], "  3  10.00 %     99 -99 100");
+
+  // The adjusted activities: COVA - COVA*WWRED*COVA.
+  const std::string heading =
+      "     I              MEASURED   SIGMA(%)  CALCULATED  SIGMA(%)  DIFF-ACT (%)";
+  const int a = line_of(l, heading);
+  ASSERT_GT(a, rows);
+  EXPECT_EQ(l[a - 4], "  FINAL RESULTS OF ADJUSTED ACTIVITIES:");
+  for (int i = 1; i <= 4; ++i) {
+    double v = f.d.cova(i, i);
+    for (int p = 1; p <= 4; ++p)
+      for (int q = 1; q <= 4; ++q) v -= f.d.cova(i, p) * f.w.wwred(p, q) * f.d.cova(q, i);
+    EXPECT_NEAR(v, 0.6 * f.d.cova(i, i), 1e-9 * f.d.cova(i, i));
+    const std::string& row = l[a + 1 + i];
+    ASSERT_EQ(row.size(), 69u) << row;
+    EXPECT_EQ(row.substr(8, 8), f.d.rxname(i));
+    EXPECT_EQ(row[24], 'D') << row;
+    EXPECT_EQ(row[45], 'D') << row;
+    EXPECT_NEAR(dfield(row, 16, 12), f.d.act(i), 1e-4 * f.d.act(i));
+    EXPECT_NEAR(std::stod(row.substr(30, 7)), 100.0 * f.d.sact(i), 0.0006);
+    EXPECT_NEAR(dfield(row, 37, 12), f.w.BOUT[i - 1], 1e-4 * f.w.BOUT[i - 1]);
+    EXPECT_NEAR(std::stod(row.substr(51, 9)), 100.0 * std::sqrt(v) / f.w.BOUT[i - 1], 0.0006);
+    EXPECT_NEAR(std::stod(row.substr(60, 9)), 100.0 * (f.d.act(i) - f.w.BOUT[i - 1]) / f.d.act(i),
+                0.0006);
+  }
+
+  // The responses of activity and dose reactions to the output fluence.
+  const int r = line_of(l, heading, a + 1);
+  ASSERT_GT(r, a);
+  EXPECT_EQ(l[r - 10], " FINAL RESULTS OF ACTIVITIES:");
+  const int nt = 14;
+  std::vector<double> resp(nt + 1), sdr(nt + 1);
+  std::vector<std::vector<double>> cov(nt + 1, std::vector<double>(nt + 1, 0.0));
+  for (int i = 1; i <= nt; ++i) {
+    for (int k = 1; k <= 3; ++k) resp[i] += f.x(i, k) * f.phi[k - 1];
+    for (int j = 1; j <= nt; ++j)
+      for (int k = 1; k <= 3; ++k)
+        for (int m = 1; m <= 3; ++m) cov[i][j] += f.x(i, k) * f.w.covout(k, m) * f.x(j, m);
+  }
+  for (int i = 1; i <= nt; ++i) sdr[i] = std::sqrt(std::fabs(cov[i][i]));
+  for (int i = 1; i <= nt; ++i) {
+    const std::string& row = l[r + 1 + i];
+    const double pct = 100.0 * sdr[i] / resp[i];
+    if (i <= 4) {
+      ASSERT_EQ(row.size(), 69u) << row;
+      EXPECT_NEAR(dfield(row, 37, 12), resp[i], 1e-4 * resp[i]);
+      EXPECT_NEAR(std::stod(row.substr(51, 9)), pct, 0.0006) << row;
+    } else {
+      // A dose line: 21 blanks where an activity line has the measurement.
+      ASSERT_EQ(row.size(), 60u) << row;
+      EXPECT_EQ(row.substr(8, 8), f.d.list(i - 4));
+      EXPECT_EQ(row.substr(16, 21), std::string(21, ' '));
+      EXPECT_NEAR(dfield(row, 37, 12), resp[i], 1e-4 * resp[i]) << row;
+      EXPECT_NEAR(std::stod(row.substr(51, 9)), pct, 0.0006) << row;
+    }
+  }
+
+  // Their correlation block, offset 0.5: 99.6 lists as 100, -100 as -99;
+  // 13 coefficients to a line, the 14th after 24 columns on a second line.
+  const int c = line_of(l, "  I           UNCERTAINTY (%)      CORRELATION MATRIX*100", r);
+  ASSERT_GT(c, r);
+  EXPECT_EQ(l[c + 2], "   1  ACT1       10.00   100");
+  EXPECT_EQ(l[c + 3], "   2  ACT2       10.00   -99 100");
+  EXPECT_EQ(l[c + 4], "   3  ACT3       10.00   100 -99 100");
+  int at = c + 2;
+  for (int i = 1; i <= nt; ++i) {
+    const std::string& row = l[at];
+    ASSERT_EQ(row.substr(0, 4), (i < 10 ? "   " : "  ") + std::to_string(i)) << row;
+    for (int j = 1; j <= std::min(i, 13); ++j) {
+      const double cc = 100.0 * cov[i][j] / (sdr[i] * sdr[j]) + 0.5;
+      EXPECT_EQ(std::stoi(row.substr(24 + 4 * (j - 1), 4)), static_cast<int>(std::trunc(cc)))
+          << "row " << i << " column " << j;
+    }
+    ++at;
+    // A row of 13 leaves the layout at its next line, which holds the
+    // blank before the continuation; a row of 14 carries its last value.
+    if (i == 13) {
+      EXPECT_EQ(l[at], " ");
+      ++at;
+    }
+    if (i == 14) {
+      EXPECT_EQ(l[at].substr(0, 24), std::string(24, ' '));
+      EXPECT_EQ(l[at].size(), 28u);
+      ++at;
+    }
+  }
+  EXPECT_EQ(at, static_cast<int>(l.size()));
+}
