@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "core/values.h"
 #include "spectra/plotob.h"
+#include "unfold/findrx.h"
 
 namespace vorn::adjust {
 
@@ -20,23 +21,11 @@ namespace {
 using lines::empty;
 using lines::put;
 
-std::string name8(const std::string& s) {
-  std::string n = s.substr(0, 8);
-  n.resize(8, ' ');
-  return n;
-}
-
-// Group width in MeV (the boundaries are 32-bit; the difference is formed
-// in double).
-double width(const KledonData& d, int k) {
-  return static_cast<double>(d.e(k + 1)) - static_cast<double>(d.e(k));
-}
-
 // A line of the activity tables: I, name, measured, calculated and a third
 // value (standard deviation or difference in per cent).
 void activity_row(core::Runtime& rt, int i, const std::string& name, double measured,
                   double calc, double third) {
-  put(rt, " " + lines::fi(i, 4) + "  " + name8(name) + lines::fe(measured, 12, 4) +
+  put(rt, " " + lines::fi(i, 4) + "  " + unfold::reaction_key(name) + lines::fe(measured, 12, 4) +
               lines::fe(calc, 12, 4) + lines::ff(third, 12, 4));
 }
 
@@ -61,12 +50,12 @@ int degrees_of_freedom(const KledonData& d, int ngrim) { return d.KA - (ngrim ==
 void check_adjustment_inputs(core::Runtime& rt, const KledonData& d) {
   for (int i = 1; i <= d.KA; ++i) {
     if (d.act(i) == 0.0)
-      stop(rt, "MEASURED ACTIVITY OF REACTION " + name8(d.rxname(i)) +
+      stop(rt, "MEASURED ACTIVITY OF REACTION " + unfold::reaction_key(d.rxname(i)) +
                    " IS ZERO: NO ADJUSTMENT POSSIBLE");
     long double s = 0.0L;
     for (int k = 1; k <= d.KG; ++k) s += static_cast<long double>(d.cross(i, k)) * d.f0(k);
     if (static_cast<double>(s) == 0.0)
-      stop(rt, "ACTIVITY OF REACTION " + name8(d.rxname(i)) +
+      stop(rt, "ACTIVITY OF REACTION " + unfold::reaction_key(d.rxname(i)) +
                    " CALCULATED FROM THE INPUT FLUENCE IS ZERO: NO ADJUSTMENT POSSIBLE");
   }
 }
@@ -253,8 +242,8 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
 
     // Plot values per MeV, then the pass's results become the actual values.
     for (int k = 1; k <= kg; ++k) {
-      w.plot1[k - 1] = static_cast<float>(w.F[k - 1] / width(d, k));
-      w.plot2[k - 1] = static_cast<float>(w.G[k - 1] / width(d, k));
+      w.plot1[k - 1] = static_cast<float>(w.F[k - 1] / d.width(k));
+      w.plot2[k - 1] = static_cast<float>(w.G[k - 1] / d.width(k));
     }
     for (int k = 1; k <= kg; ++k) w.F[k - 1] = w.G[k - 1];
     for (int i = 1; i <= ka; ++i) w.BF[i - 1] = w.B[i - 1];

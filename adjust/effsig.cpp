@@ -9,18 +9,13 @@
 #include "adjust/matinv.h"
 #include "adjust/prcorr.h"
 #include "adjust/scratch.h"
+#include "unfold/findrx.h"
 
 namespace vorn::adjust {
 
 namespace {
 
 constexpr int LD = MAX_ACT;  // leading dimension of the local matrices
-
-std::string name8(const std::string& s) {
-  std::string n = s.substr(0, 8);
-  n.resize(8, ' ');
-  return n;
-}
 
 struct Local {
   std::vector<double> x = std::vector<double>(LD * LD, 0.0);  // cross-section part
@@ -67,13 +62,13 @@ void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
 
   int iref = 0;
   for (int i = 1; i <= nd; ++i)
-    if (name8(d.list(i)) == name8(d.list(nd + 1))) iref = i;
+    if (unfold::reaction_key(d.list(i)) == unfold::reaction_key(d.list(nd + 1))) iref = i;
   if (iref == 0) {
     put(rt, " NO EFFECTIVE CROSS SECTIONS TO BE CALCULATED");
     empty(rt);
     return;
   }
-  const std::string ref = name8(d.list(nd + 1));
+  const std::string ref = unfold::reaction_key(d.list(nd + 1));
   explanation(rt, ref);
 
   // Rates of the prior and effective cross sections.
@@ -168,7 +163,7 @@ void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
   for (int i = 1; i <= ka; ++i) {
     dmg[i] = defined ? d.act(i) / sig[i] : undef;
     const double pct = defined ? 100.0 * std::sqrt(std::fabs(m.V(i, i))) : undef;
-    put(rt, " " + lines::fi(i, 2) + "  " + name8(d.rxname(i)) + "   " + lines::fe(dmg[i], 12, 4) +
+    put(rt, " " + lines::fi(i, 2) + "  " + unfold::reaction_key(d.rxname(i)) + "   " + lines::fe(dmg[i], 12, 4) +
                 lines::ff(pct, 12, 3) + " %" + "    " + lines::fe(defined ? sig[i] : undef, 12, 4));
   }
 

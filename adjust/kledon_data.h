@@ -110,6 +110,9 @@ struct KledonData {
   double cova(int i, int j) const { return COVA[(i - 1) + (j - 1) * ACT_DIM]; }
   float& e(int k) { return E[k - 1]; }
   float e(int k) const { return E[k - 1]; }
+  // Width of group k in MeV: the boundaries are 32-bit, the difference is
+  // formed in double.
+  double width(int k) const { return static_cast<double>(E[k]) - static_cast<double>(E[k - 1]); }
   float& cross(int i, int k) { return CROSS[(i - 1) + (k - 1) * CROSS_DIM]; }
   float cross(int i, int k) const { return CROSS[(i - 1) + (k - 1) * CROSS_DIM]; }
   float& crossd(int j, int k) { return CROSSD[(j - 1) + (k - 1) * CROSSD_DIM]; }

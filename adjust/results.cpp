@@ -10,6 +10,7 @@
 #include "adjust/prcorr.h"
 #include "core/values.h"
 #include "spectra/plotob.h"
+#include "unfold/findrx.h"
 
 namespace vorn::adjust {
 
@@ -17,16 +18,6 @@ namespace {
 
 using lines::empty;
 using lines::put;
-
-std::string name8(const std::string& s) {
-  std::string n = s.substr(0, 8);
-  n.resize(8, ' ');
-  return n;
-}
-
-double width(const KledonData& d, int k) {
-  return static_cast<double>(d.e(k + 1)) - static_cast<double>(d.e(k));
-}
 
 // A value listed as a 32-bit real; an undefined value stays undefined (and
 // prints as asterisks).
@@ -38,7 +29,7 @@ const char* const kTableHeading =
 // " ",I5,2X,2A4,1P,D12.4,2X,0P,F7.3,1P,D12.4,2X,0P,2F9.3
 void activity_line(core::Runtime& rt, int i, const std::string& name, double act, double pm,
                    double calc, double pc, double diff) {
-  put(rt, " " + lines::fi(i, 5) + "  " + name8(name) + lines::fe(act, 12, 4, 1, 'D') + "  " +
+  put(rt, " " + lines::fi(i, 5) + "  " + unfold::reaction_key(name) + lines::fe(act, 12, 4, 1, 'D') + "  " +
               lines::ff(pm, 7, 3) + lines::fe(calc, 12, 4, 1, 'D') + "  " + lines::ff(pc, 9, 3) +
               lines::ff(diff, 9, 3));
 }
@@ -99,8 +90,8 @@ void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   for (int k = 1; k <= kg; ++k) {
     const double phi = w.PHIOUT[k - 1];
     norm = static_cast<float>(static_cast<double>(norm) + phi);
-    const float fe = static_cast<float>(phi / width(d, k));
-    const float se = static_cast<float>(w.SDPHI[k - 1] / width(d, k));
+    const float fe = static_cast<float>(phi / d.width(k));
+    const float se = static_cast<float>(w.SDPHI[k - 1] / d.width(k));
     w.plot1[k - 1] = fe;
     w.plot2[k - 1] = se;
     rt.write(UNIT_FLUOUT, R"(" ",3(E12.6,",  "))", {d.e(k), fe, se});
@@ -241,7 +232,7 @@ void FINRES(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
       activity_line(rt, i, d.rxname(i), f32(d.act(i)), f32(d.sact(i) * 100.0), f32(resp[i]),
                     pr[i], f32(100.0 * (d.act(i) - resp[i]) / d.act(i)));
     } else {
-      put(rt, " " + lines::fi(i, 5) + "  " + name8(d.list(i - ka)) + std::string(21, ' ') +
+      put(rt, " " + lines::fi(i, 5) + "  " + unfold::reaction_key(d.list(i - ka)) + std::string(21, ' ') +
                   lines::fe(f32(resp[i]), 12, 4, 1, 'D') + "  " + lines::ff(pr[i], 9, 3));
     }
   }
@@ -255,7 +246,7 @@ void FINRES(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
   for (int i = 1; i <= nt; ++i) {
     core::Values v;
     v.add(i);
-    v.add(name8(i <= ka ? d.rxname(i) : d.list(i - ka)));
+    v.add(unfold::reaction_key(i <= ka ? d.rxname(i) : d.list(i - ka)));
     const bool ok = std::isfinite(pr[i]);
     if (ok)
       v.add(static_cast<float>(pr[i]));
