@@ -23,8 +23,8 @@ using lines::put;
 
 // A line of the activity tables: I, name, measured, calculated and a third
 // value (standard deviation or difference in per cent).
-void activity_row(core::Runtime& rt, int i, const std::string& name, double measured,
-                  double calc, double third) {
+void activity_row(core::Runtime& rt, int i, const std::string& name, double measured, double calc,
+                  double third) {
   put(rt, " " + lines::fi(i, 4) + "  " + unfold::reaction_key(name) + lines::fe(measured, 12, 4) +
               lines::fe(calc, 12, 4) + lines::ff(third, 12, 4));
 }
@@ -82,8 +82,7 @@ void adjust_start(core::Runtime& rt, KledonData& d, AdjustWork& w) {
   empty(rt);
   for (int i = 1; i <= ka; ++i) {
     const float calc = static_cast<float>(w.B0[i - 1] * d.FNORM);
-    const double sdp =
-        lines::ratio(100.0 * d.FNORM * std::sqrt(std::fabs(w.covaf(i, i))), calc);
+    const double sdp = lines::ratio(100.0 * d.FNORM * std::sqrt(std::fabs(w.covaf(i, i))), calc);
     activity_row(rt, i, d.rxname(i), d.act(i), calc,
                  std::isfinite(sdp) ? static_cast<double>(static_cast<float>(sdp)) : sdp);
   }
@@ -203,8 +202,7 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
     // Adjusted fluence of the pass.
     for (int k = 1; k <= kg; ++k) {
       double s = 0.0;
-      for (int j = 1; j <= ka; ++j)
-        s += w.crcovf(j, k) * (w.PVEC[j - 1] - w.C * w.QVEC[j - 1]);
+      for (int j = 1; j <= ka; ++j) s += w.crcovf(j, k) * (w.PVEC[j - 1] - w.C * w.QVEC[j - 1]);
       w.G[k - 1] = d.f0(k) + w.CACT * s;
     }
     for (int i = 1; i <= ka; ++i) {
@@ -235,9 +233,9 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
     const double chidof = lines::ratio(w.CHI, dof);
     empty(rt);
     put(rt, " CHI-VALUE FOR ACTIVITY DIFFERENCES: ");
-    put(rt, " CHI=" +
-                lines::fe(std::isfinite(chidof) ? static_cast<float>(chidof) : chidof, 12, 4) +
-                " PER DEGREE OF FREEDOM");
+    put(rt,
+        " CHI=" + lines::fe(std::isfinite(chidof) ? static_cast<float>(chidof) : chidof, 12, 4) +
+            " PER DEGREE OF FREEDOM");
     empty(rt);
 
     // Plot values per MeV, then the pass's results become the actual values.
@@ -287,8 +285,7 @@ void adjust_output_covariance(const KledonData& d, AdjustWork& w) {
       double s = 0.0;
       for (int i = 1; i <= ka; ++i)
         for (int j = 1; j <= ka; ++j)
-          s += w.crcovf(i, k) * wm[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM] *
-               w.crcovf(j, l);
+          s += w.crcovf(i, k) * wm[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM] * w.crcovf(j, l);
       w.covout(k, l) = w.covf(k, l) - c * c * s;
       if (w.NGRIM != 0) w.covout(k, l) = w.covout(k, l) * c * c;
     }

@@ -30,25 +30,25 @@ namespace vorn::adjust {
 
 // What one pass leaves behind (kept for tests and listings of the caller).
 struct PassRecord {
-  int iter = 0;     // ITER of the pass
-  double c = 0.0;   // C of the pass
-  double chi = 0.0; // CHI of the pass (not divided by the degrees of freedom)
+  int iter = 0;      // ITER of the pass
+  double c = 0.0;    // C of the pass
+  double chi = 0.0;  // CHI of the pass (not divided by the degrees of freedom)
 };
 
 struct AdjustWork {
   // ---- built once by COVAFL from the prior ----
-  std::vector<double> COVF;    // COVF(K,L), 100 x 100: absolute covariance of F0
-  std::array<double, ACT_DIM> B0{};       // activities of the normalised prior
-  std::vector<double> CRCOVF;  // CRCOVF(I,K), 30 x 100: CROSS times COVF
-  std::vector<double> COVAF;   // COVAF(I,J), 40 x 40: activity covariance from COVF
+  std::vector<double> COVF;          // COVF(K,L), 100 x 100: absolute covariance of F0
+  std::array<double, ACT_DIM> B0{};  // activities of the normalised prior
+  std::vector<double> CRCOVF;        // CRCOVF(I,K), 30 x 100: CROSS times COVF
+  std::vector<double> COVAF;         // COVAF(I,J), 40 x 40: activity covariance from COVF
 
   // ---- the passes ----
-  std::vector<double> COVAI;   // inverse of the absolute activity covariance, 40 x 40
-  std::vector<double> WW;      // weighting matrix, inverted in place every pass, 40 x 40
-  std::array<double, MAX_GROUPS> F{};     // actual fluence
-  std::array<double, MAX_GROUPS> G{};     // adjusted fluence of the pass
-  std::array<double, ACT_DIM> BF{};       // activities calculated from F
-  std::array<double, ACT_DIM> B{};        // activities calculated from G
+  std::vector<double> COVAI;           // inverse of the absolute activity covariance, 40 x 40
+  std::vector<double> WW;              // weighting matrix, inverted in place every pass, 40 x 40
+  std::array<double, MAX_GROUPS> F{};  // actual fluence
+  std::array<double, MAX_GROUPS> G{};  // adjusted fluence of the pass
+  std::array<double, ACT_DIM> BF{};    // activities calculated from F
+  std::array<double, ACT_DIM> B{};     // activities calculated from G
   std::array<double, ACT_DIM> PVEC{};
   std::array<double, ACT_DIM> QVEC{};
   double SBP = 0.0, SBQ = 0.0;
@@ -61,7 +61,7 @@ struct AdjustWork {
   std::vector<PassRecord> passes;
 
   // ---- after the last pass ----
-  std::vector<double> WWRED;   // WW(-1) less the information spent on C, 40 x 40
+  std::vector<double> WWRED;  // WW(-1) less the information spent on C, 40 x 40
   std::array<double, MAX_GROUPS> CFQ{};
   std::vector<double> COVOUT;  // covariance of the absolute adjusted fluence, 100 x 100
   std::array<double, MAX_GROUPS> PHIOUT{};  // absolute adjusted group fluence C*G
@@ -78,9 +78,13 @@ struct AdjustWork {
   AdjustWork();
 
   double& covf(int k, int l) { return COVF[(k - 1) + static_cast<size_t>(l - 1) * MAX_GROUPS]; }
-  double covf(int k, int l) const { return COVF[(k - 1) + static_cast<size_t>(l - 1) * MAX_GROUPS]; }
+  double covf(int k, int l) const {
+    return COVF[(k - 1) + static_cast<size_t>(l - 1) * MAX_GROUPS];
+  }
   double& crcovf(int i, int k) { return CRCOVF[(i - 1) + static_cast<size_t>(k - 1) * MAX_ACT]; }
-  double crcovf(int i, int k) const { return CRCOVF[(i - 1) + static_cast<size_t>(k - 1) * MAX_ACT]; }
+  double crcovf(int i, int k) const {
+    return CRCOVF[(i - 1) + static_cast<size_t>(k - 1) * MAX_ACT];
+  }
   double& covaf(int i, int j) { return COVAF[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
   double covaf(int i, int j) const { return COVAF[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
   double& covai(int i, int j) { return COVAI[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }

@@ -50,8 +50,8 @@ void COVAFL(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   PRCORR(rt, ka, w.COVAF.data(), w.B0.data(), ACT_DIM, 1);
 }
 
-void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, double cact,
-           int iter, int niter) {
+void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, double cact, int iter,
+           int niter) {
   const int ka = d.KA;
   const int kg = d.KG;
   const bool list = iter == 1 || iter == niter;
@@ -66,16 +66,15 @@ void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, dou
           const XsBlockHeader h = read_block_header(rt);
           if (h.ILG >= h.K0 && (h.K0 < 1 || h.ILG > kg))
             rt.fail(UNIT_XSBLOCKS, "cross-section covariance block of reaction " +
-                                       std::to_string(i) + " has groups " +
-                                       std::to_string(h.K0) + " to " + std::to_string(h.ILG) +
-                                       " outside 1 to " + std::to_string(kg));
+                                       std::to_string(i) + " has groups " + std::to_string(h.K0) +
+                                       " to " + std::to_string(h.ILG) + " outside 1 to " +
+                                       std::to_string(kg));
           for (int k = h.K0; k <= h.ILG; ++k) {
-            read_row(rt, UNIT_XSBLOCKS,
-                     std::span<double>(buf.data() + (h.K0 - 1),
-                                       static_cast<size_t>(h.ILG - h.K0 + 1)));
+            read_row(
+                rt, UNIT_XSBLOCKS,
+                std::span<double>(buf.data() + (h.K0 - 1), static_cast<size_t>(h.ILG - h.K0 + 1)));
             for (int l = h.K0; l <= h.ILG; ++l)
-              s = static_cast<float>(static_cast<double>(s) +
-                                     buf[l - 1] * w.F[l - 1] * w.F[k - 1]);
+              s = static_cast<float>(static_cast<double>(s) + buf[l - 1] * w.F[l - 1] * w.F[k - 1]);
           }
         }
         w.ww(i, j) = s;

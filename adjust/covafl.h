@@ -29,7 +29,7 @@ void COVAFL(core::Runtime& rt, const KledonData& d, AdjustWork& w);
 
 // Fills w.WW (leading dimension 40) for the pass iter of niter, from w.F,
 // w.BF and the factor cact.
-void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, double cact,
-           int iter, int niter);
+void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, double cact, int iter,
+           int niter);
 
 }  // namespace vorn::adjust

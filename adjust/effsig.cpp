@@ -109,15 +109,14 @@ void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
         for (int j = 1; j <= ka; ++j) m.X(i, j) = 0.0;
         const XsBlockHeader h = read_block_header(rt);
         if (h.ILG >= h.K0 && (h.K0 < 1 || h.ILG > kg))
-          rt.fail(UNIT_XSBLOCKS, "cross-section covariance block of reaction " +
-                                     std::to_string(i) + " has groups " + std::to_string(h.K0) +
-                                     " to " + std::to_string(h.ILG) + " outside 1 to " +
-                                     std::to_string(kg));
+          rt.fail(UNIT_XSBLOCKS, "cross-section covariance block of reaction " + std::to_string(i) +
+                                     " has groups " + std::to_string(h.K0) + " to " +
+                                     std::to_string(h.ILG) + " outside 1 to " + std::to_string(kg));
         double s = 0.0;
         for (int l = h.K0; l <= h.ILG; ++l) {
-          read_row(rt, UNIT_XSBLOCKS,
-                   std::span<double>(buf.data() + (h.K0 - 1),
-                                     static_cast<size_t>(h.ILG - h.K0 + 1)));
+          read_row(
+              rt, UNIT_XSBLOCKS,
+              std::span<double>(buf.data() + (h.K0 - 1), static_cast<size_t>(h.ILG - h.K0 + 1)));
           for (int mm = h.K0; mm <= h.ILG; ++mm) s += d.f0(l) * d.f0(mm) * buf[mm - 1];
         }
         m.X(i, i) = s / (r[i] * r[i]);
@@ -163,8 +162,9 @@ void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
   for (int i = 1; i <= ka; ++i) {
     dmg[i] = defined ? d.act(i) / sig[i] : undef;
     const double pct = defined ? 100.0 * std::sqrt(std::fabs(m.V(i, i))) : undef;
-    put(rt, " " + lines::fi(i, 2) + "  " + unfold::reaction_key(d.rxname(i)) + "   " + lines::fe(dmg[i], 12, 4) +
-                lines::ff(pct, 12, 3) + " %" + "    " + lines::fe(defined ? sig[i] : undef, 12, 4));
+    put(rt, " " + lines::fi(i, 2) + "  " + unfold::reaction_key(d.rxname(i)) + "   " +
+                lines::fe(dmg[i], 12, 4) + lines::ff(pct, 12, 3) + " %" + "    " +
+                lines::fe(defined ? sig[i] : undef, 12, 4));
   }
 
   empty(rt, 2);

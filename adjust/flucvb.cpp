@@ -32,7 +32,7 @@ FluenceCovariance read_flucvb(core::Runtime& rt, int unit, int max_groups) {
   for (int k = 1; k <= c.n; ++k) {
     auto row = rt.read_items(unit);
     row.f64s(std::span<double>(c.rows.data() + static_cast<size_t>(k - 1) * c.n,
-                                       static_cast<size_t>(c.n)));
+                               static_cast<size_t>(c.n)));
   }
   return c;
 }

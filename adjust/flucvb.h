@@ -28,9 +28,9 @@ void write_flucvb(core::Runtime& rt, int unit, int n, const double* cov, int ld)
 
 // A fluence covariance read back.
 struct FluenceCovariance {
-  int32_t n = 0;      // number of groups
-  int32_t first = 0;  // first group (1 as written)
-  int32_t last = 0;   // last group (n as written)
+  int32_t n = 0;             // number of groups
+  int32_t first = 0;         // first group (1 as written)
+  int32_t last = 0;          // last group (n as written)
   std::vector<double> rows;  // n*n values, row by row: rows[(k-1)*n + (l-1)]
   double operator()(int k, int l) const { return rows[static_cast<size_t>((k - 1) * n + (l - 1))]; }
 };

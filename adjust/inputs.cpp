@@ -17,9 +17,9 @@
 
 namespace vorn::adjust {
 
+using core::Form;
 using core::Runtime;
 using core::Status;
-using core::Form;
 
 void prompt(Runtime& rt, std::initializer_list<std::string_view> lines) {
   for (std::string_view l : lines) rt.write_line(UNIT_CONSOLE, l);
@@ -85,18 +85,21 @@ void read_activity_covariance(Runtime& rt, KledonData& d) {
     line(rt, " ");
     line(rt, " " + library::fixed(headline, 80));
 
-    const int32_t kac = measure::read_cov_count(rt, UNIT_ACTCOV, "NUMBER OF ACTIVITIES KAC", 0, MAX_ACT);
+    const int32_t kac =
+        measure::read_cov_count(rt, UNIT_ACTCOV, "NUMBER OF ACTIVITIES KAC", 0, MAX_ACT);
     if (kac != d.KA) rt.write(L, R"(" KAC.NE. KA     KA,KAC:",2I5)", {d.KA, kac});
     // Fewer standard deviations than activities would leave the last
     // activities with a standard deviation of nothing read.
     if (kac < d.KA) data_stop(rt, error);
 
     const std::vector<float> sd = measure::read_cov_reals(rt, UNIT_ACTCOV, kac, "8E10.3");
-    for (int i = 1; i <= d.KA; ++i) d.sact(i) = static_cast<double>(sd[static_cast<size_t>(i - 1)]) / 100.0;
+    for (int i = 1; i <= d.KA; ++i)
+      d.sact(i) = static_cast<double>(sd[static_cast<size_t>(i - 1)]) / 100.0;
 
     const measure::Triangle corr = measure::read_cov_triangle(rt, UNIT_ACTCOV, d.KA);
     for (int i = 1; i <= d.KA; ++i) {
-      for (int j = 1; j <= d.KA; ++j) d.cova(i, j) = corr.covariance<double>(i, j, d.sact(j), d.sact(i));
+      for (int j = 1; j <= d.KA; ++j)
+        d.cova(i, j) = corr.covariance<double>(i, j, d.sact(j), d.sact(i));
     }
   } catch (const measure::CovReadError&) {
     data_stop(rt, error);
@@ -128,7 +131,7 @@ void xs_covariance_block(Runtime& rt, KledonData& d, int i) {
     rt.write(L, R"(" CROSS SECTION COVARIANCE BLOCK",I4," (",2A4,"): ",A)",
              {i, b.name.substr(0, 4), b.name.substr(4, 4), fault});
     throw core::DataStop(core::EXIT_DATA, "CROSS SECTION COVARIANCE BLOCK " + std::to_string(i) +
-                                               " (" + b.name + "): " + fault);
+                                              " (" + b.name + "): " + fault);
   }
   if (!covariance::read_xsccov_rows(rt, UNIT_XSCCOV, b, 0).ok()) read_error();
 
@@ -250,15 +253,20 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
   // Boundaries in MeV: energies in eV times 1.0E-6, in keV times 1.0E-3
   // (32-bit constants).
   const float to_mev = f.mev == 0 ? 1.0E-6f : f.mev == 2 ? 1.0E-3f : 1.0f;
-  const double per_unit = f.mev == 0 ? 1.0E6 : f.mev == 2 ? 1.0E3 : 1.0;  // per eV, per keV -> per MeV
+  const double per_unit = f.mev == 0   ? 1.0E6
+                          : f.mev == 2 ? 1.0E3
+                                       : 1.0;  // per eV, per keV -> per MeV
   for (int k = 1; k <= kg; ++k) {
-    d.e(k) = static_cast<float>(static_cast<double>(f.energies[static_cast<size_t>(k - 1)]) * to_mev);
+    d.e(k) =
+        static_cast<float>(static_cast<double>(f.energies[static_cast<size_t>(k - 1)]) * to_mev);
   }
   d.e(kg + 1) = static_cast<float>(static_cast<double>(f.top) * to_mev);
-  if (const int bad = measure::first_non_ascending(std::span<const float>(d.E.data(), static_cast<size_t>(kg + 1)));
+  if (const int bad = measure::first_non_ascending(
+          std::span<const float>(d.E.data(), static_cast<size_t>(kg + 1)));
       bad != 0) {
     rt.write(L, R"(" SPECTRUM INPUT FILE: ENERGIES NOT ASCENDING AT GROUP",I5)", {bad});
-    throw core::DataStop(core::EXIT_DATA, "SPECTRUM INPUT FILE: ENERGIES NOT ASCENDING AT GROUP " + std::to_string(bad));
+    throw core::DataStop(core::EXIT_DATA, "SPECTRUM INPUT FILE: ENERGIES NOT ASCENDING AT GROUP " +
+                                              std::to_string(bad));
   }
 
   // Group values by the meaning of MODE: per unit energy times the group
@@ -291,7 +299,8 @@ void rows_single_percentage(Runtime& rt, const KledonData& d) {
   float p = 0.0f;
   rt.read_free(UNIT_CONSOLE, {&p});
   p = static_cast<float>(static_cast<double>(0.01f) * p);
-  std::vector<double> diag(static_cast<size_t>(d.KG), static_cast<double>(p) * static_cast<double>(p));
+  std::vector<double> diag(static_cast<size_t>(d.KG),
+                           static_cast<double>(p) * static_cast<double>(p));
   write_diagonal_rows(rt, d, diag);
 }
 
@@ -317,14 +326,15 @@ void rows_from_covariance_file(Runtime& rt, const KledonData& d) {
       rt.write(L, R"(" NUMBER OF GROUPS OF FLUENCE COVARIANCE FILE",I5," NOT EQUALS KG=",I5)",
                {ngc, d.KG});
       throw core::DataStop(core::EXIT_DATA, "NUMBER OF GROUPS OF FLUENCE COVARIANCE FILE " +
-                                                std::to_string(ngc) + " NOT EQUALS KG=" +
-                                                std::to_string(d.KG));
+                                                std::to_string(ngc) +
+                                                " NOT EQUALS KG=" + std::to_string(d.KG));
     }
     const std::vector<float> bounds = measure::read_cov_reals(rt, UNIT_FLUCOV, ngc + 1, "8E10.3");
     if (const int bad = measure::first_non_ascending(bounds); bad != 0) {
       rt.write(L, R"(" FLUENCE COVARIANCE FILE: ENERGIES NOT ASCENDING AT GROUP",I5)", {bad});
-      throw core::DataStop(core::EXIT_DATA, "FLUENCE COVARIANCE FILE: ENERGIES NOT ASCENDING AT GROUP " +
-                                                std::to_string(bad));
+      throw core::DataStop(
+          core::EXIT_DATA,
+          "FLUENCE COVARIANCE FILE: ENERGIES NOT ASCENDING AT GROUP " + std::to_string(bad));
     }
     sd = measure::read_cov_reals(rt, UNIT_FLUCOV, ngc, "8E10.3");
   } catch (const measure::CovReadError&) {
@@ -356,8 +366,10 @@ void rows_from_spectrum(Runtime& rt, const KledonData& d, int irac, const Prior&
       for (int j = 1; j <= kg; ++j) {
         double s = 0.0;
         for (int l = std::max(k, j); l <= kg; ++l) {
-          const float a = static_cast<float>(static_cast<double>(d.e(k + 1)) - d.e(k) + (l == k ? 1.0 : 0.0));
-          const float b = static_cast<float>(static_cast<double>(d.e(j + 1)) - d.e(j) + (l == j ? 1.0 : 0.0));
+          const float a =
+              static_cast<float>(static_cast<double>(d.e(k + 1)) - d.e(k) + (l == k ? 1.0 : 0.0));
+          const float b =
+              static_cast<float>(static_cast<double>(d.e(j + 1)) - d.e(j) + (l == j ? 1.0 : 0.0));
           const double tl = p.t[static_cast<size_t>(l - 1)];
           s += tl * tl * static_cast<double>(a) * static_cast<double>(b);
         }
@@ -376,8 +388,10 @@ void rows_from_spectrum(Runtime& rt, const KledonData& d, int irac, const Prior&
     }
     for (int k = 1; k <= kg; ++k) {
       if (d.f0(k) == 0.0) {
-        rt.write(L, R"(" IVARF=2: GROUP",I5," OF THE SPECTRUM INPUT FILE HAS A ZERO VALUE,"," NO RELATIVE UNCERTAINTY")",
-                 {k});
+        rt.write(
+            L,
+            R"(" IVARF=2: GROUP",I5," OF THE SPECTRUM INPUT FILE HAS A ZERO VALUE,"," NO RELATIVE UNCERTAINTY")",
+            {k});
         throw core::DataStop(core::EXIT_DATA, "IVARF=2: GROUP " + std::to_string(k) +
                                                   " OF THE SPECTRUM INPUT FILE HAS A ZERO VALUE");
       }
@@ -394,10 +408,13 @@ void rows_from_spectrum(Runtime& rt, const KledonData& d, int irac, const Prior&
 }
 
 void rows_from_intervals(Runtime& rt, const KledonData& d, Prior& p) {
-  prompt(rt, {" IFLUX=1 AND ICOVF=0 AND IVARF=3", " DIAGONAL COVARIANCE MATRIX OF FLUX SHALL BE CONSTRUCTED",
-              " GIVE IN ASCENDING ORDER:", " LEFT ENERGY IN MEV, % CONTRIBUTION OF STANDARD DEVIATION",
-              " THE INTERVAL IS TAKEN FROM THIS ENERGY TO NEXT LEFT ENERGY",
-              " OR TO THE RIGHT END OF THE WHOLE ENERGY RANGE ,IF ENERGY=0.0", " LAST INPUT: 0.0,0.0 "});
+  prompt(
+      rt,
+      {" IFLUX=1 AND ICOVF=0 AND IVARF=3",
+       " DIAGONAL COVARIANCE MATRIX OF FLUX SHALL BE CONSTRUCTED",
+       " GIVE IN ASCENDING ORDER:", " LEFT ENERGY IN MEV, % CONTRIBUTION OF STANDARD DEVIATION",
+       " THE INTERVAL IS TAKEN FROM THIS ENERGY TO NEXT LEFT ENERGY",
+       " OR TO THE RIGHT END OF THE WHOLE ENERGY RANGE ,IF ENERGY=0.0", " LAST INPUT: 0.0,0.0 "});
   const int kg = d.KG;
   std::vector<float> ei;
   std::vector<float> pi;
@@ -447,7 +464,8 @@ void normalise_and_list(Runtime& rt, KledonData& d) {
   line(rt, rule(72));
   line(rt, " INPUT NORMALIZED SPECTRAL FLUENCE AND STANDARD DEVIATION:");
   line(rt, "");
-  line(rt, std::string("    ENERGY     SPECTRAL               UNCERTAINTY") + std::string(7, ' ') + " F(E)*E");
+  line(rt, std::string("    ENERGY     SPECTRAL               UNCERTAINTY") + std::string(7, ' ') +
+               " F(E)*E");
   line(rt, "               FLUENCE         RELATIVE     ABSOLUTE");
   line(rt, "");
 
@@ -511,7 +529,8 @@ void RDACT(Runtime& rt, KledonData& d) {
 
   int32_t ka = 0;
   rt.read_free(UNIT_ACT, {&ka});
-  core::check_count(UNIT_ACT, rt.file_name(UNIT_ACT), "NUMBER OF ACTIVITY REACTIONS KA", ka, 0, MAX_ACT);
+  core::check_count(UNIT_ACT, rt.file_name(UNIT_ACT), "NUMBER OF ACTIVITY REACTIONS KA", ka, 0,
+                    MAX_ACT);
   d.KA = ka;
   if (ka == 0) {
     data_stop(rt, " NO ACTIVITY REACTIONS ON THE ACTIVITY FILE (KA=0): NOTHING TO ADJUST");
@@ -578,7 +597,8 @@ void RDRLST(Runtime& rt, KledonData& d) {
   spec.lenient_names = true;
   const measure::ActTail tail = measure::read_tail(rt, UNIT_ACT, spec);
   d.ND = tail.nd;
-  for (int j = 1; j <= d.ND; ++j) d.list(j) = library::fixed(tail.names[static_cast<size_t>(j - 1)], 8);
+  for (int j = 1; j <= d.ND; ++j)
+    d.list(j) = library::fixed(tail.names[static_cast<size_t>(j - 1)], 8);
   d.list(d.ND + 1) = library::fixed(tail.reference.value_or(std::string(8, ' ')), 8);
 }
 
@@ -593,13 +613,15 @@ void RDXSEC(Runtime& rt, KledonData& d) {
   line(rt, " BINARY CROSS SECTION INPUT FILE:  " + name20(name));
 
   // Header records: boundaries, covers (skipped), number of reactions.
-  const int32_t mpl1 = library::read_b_count(rt, UNIT_XSLIB, "NUMBER OF GROUP BOUNDARIES MPL1", 2, MAX_BOUNDS);
+  const int32_t mpl1 =
+      library::read_b_count(rt, UNIT_XSLIB, "NUMBER OF GROUP BOUNDARIES MPL1", 2, MAX_BOUNDS);
   d.KG = mpl1 - 1;
   const std::vector<float> bounds = library::read_b_values(rt, UNIT_XSLIB, mpl1);
   if (const int bad = measure::first_non_ascending(bounds); bad != 0) {
     rt.write(L, R"(" BINARY CROSS SECTION FILE: BOUNDARIES NOT ASCENDING AT GROUP",I5)", {bad});
-    throw core::DataStop(core::EXIT_DATA,
-                         "BINARY CROSS SECTION FILE: BOUNDARIES NOT ASCENDING AT GROUP " + std::to_string(bad));
+    throw core::DataStop(
+        core::EXIT_DATA,
+        "BINARY CROSS SECTION FILE: BOUNDARIES NOT ASCENDING AT GROUP " + std::to_string(bad));
   }
   std::copy(bounds.begin(), bounds.end(), d.E.begin());
   const int32_t nc = library::read_b_nc(rt, UNIT_XSLIB);
@@ -625,7 +647,8 @@ void RDXSEC(Runtime& rt, KledonData& d) {
   // every ratio with it would be undefined.
   if (!missing.empty()) {
     for (int i : missing) {
-      rt.write(L, R"(" ACTIVITY REACTION ",2A4," NOT ON CROSS SECTION FILE: NO ADJUSTMENT POSSIBLE")",
+      rt.write(L,
+               R"(" ACTIVITY REACTION ",2A4," NOT ON CROSS SECTION FILE: NO ADJUSTMENT POSSIBLE")",
                name_words(d.rxname(i)));
     }
     throw core::DataStop(core::EXIT_DATA, "ACTIVITY REACTION " + d.rxname(missing.front()) +
@@ -643,7 +666,8 @@ void RDXSEC(Runtime& rt, KledonData& d) {
   }
   rt.close(UNIT_XSLIB);
 
-  prompt(rt, {" GIVE ICOVC FOR THE INFORMATION OF AVAILABLE ", " COVARIANCE INFORMATION OF THE CROSS SECTIONS",
+  prompt(rt, {" GIVE ICOVC FOR THE INFORMATION OF AVAILABLE ",
+              " COVARIANCE INFORMATION OF THE CROSS SECTIONS",
               " ICOVC=0 : NO COVARIANCE INFORMATION ON THE X-SECTIONS",
               "      =1 : COVARIANCE INFORMATION ON FORMATTED FILE, ",
               "          NAME OF THIS FILE IS ASKED LATER", " GIVE ICOVC !"});
@@ -673,7 +697,8 @@ void RDXSEC(Runtime& rt, KledonData& d) {
 void RDFLU(Runtime& rt, KledonData& d) {
   line(rt, "");
   line(rt, rule(72));
-  prompt(rt, {" ", " NOTHING KNOWN ABOUT SPECTRUM      : IRAC=0", " MODERATED REACTOR SPECTRUM        : IRAC=1",
+  prompt(rt, {" ", " NOTHING KNOWN ABOUT SPECTRUM      : IRAC=0",
+              " MODERATED REACTOR SPECTRUM        : IRAC=1",
               " PRE INFORMATION SPECTRUM IN A FILE: IRAC=2", " GIVE IRAC"});
   int32_t irac = 0;
   rt.read_free(UNIT_CONSOLE, {&irac});
@@ -685,8 +710,10 @@ void RDFLU(Runtime& rt, KledonData& d) {
   // The calculated priors are per unit lethargy, LN(E(K+1)/E(K)): a lowest
   // boundary of zero would make the first group infinite.
   if (irac != 2 && !(d.e(1) > 0.0f)) {
-    rt.write(L, R"(" IRAC=",I5,": LOWEST GROUP BOUNDARY",1P,E10.3," MEV IS NOT ABOVE ZERO, NO PRIOR SPECTRUM")",
-             {irac, d.e(1)});
+    rt.write(
+        L,
+        R"(" IRAC=",I5,": LOWEST GROUP BOUNDARY",1P,E10.3," MEV IS NOT ABOVE ZERO, NO PRIOR SPECTRUM")",
+        {irac, d.e(1)});
     throw core::DataStop(core::EXIT_DATA, "IRAC=" + std::to_string(irac) +
                                               ": LOWEST GROUP BOUNDARY IS NOT ABOVE ZERO");
   }
@@ -707,20 +734,31 @@ void RDFLU(Runtime& rt, KledonData& d) {
               " IVARF=0 : NO COVARIANCE INFORMATION ON THE FLUENCE",
               "      =1 : COVARIANCE INFORMATION ON FORMATTED FILE, ",
               "           NAME OF THIS FILE IS ASKED LATER",
-              "      =2 : NO COVARIANCE INFORMATION, BUT ERRORS TAKEN", "           FROM THE FLUENCE FILE.",
-              "           FOR THE MODERATED FISSION SPECTRUM:", "           TAKE THE CALCULATED VALUES",
+              "      =2 : NO COVARIANCE INFORMATION, BUT ERRORS TAKEN",
+              "           FROM THE FLUENCE FILE.", "           FOR THE MODERATED FISSION SPECTRUM:",
+              "           TAKE THE CALCULATED VALUES",
               "      =3 : NO COVARIANCE INFORMATION, BUT ERRORS TAKEN",
               "           FROM TERMINAL INPUT (SEE BELOW)", " GIVE IVARF !"});
   int32_t ivarf = 0;
   rt.read_free(UNIT_CONSOLE, {&ivarf});
   switch (ivarf) {
-    case 0: rows_single_percentage(rt, d); break;
-    case 1: rows_from_covariance_file(rt, d); break;
-    case 2: rows_from_spectrum(rt, d, irac, p); break;
-    case 3: rows_from_intervals(rt, d, p); break;
+    case 0:
+      rows_single_percentage(rt, d);
+      break;
+    case 1:
+      rows_from_covariance_file(rt, d);
+      break;
+    case 2:
+      rows_from_spectrum(rt, d, irac, p);
+      break;
+    case 3:
+      rows_from_intervals(rt, d, p);
+      break;
     default:
-      rt.write(L, R"(" IVARF=",I5," IS NOT 0, 1, 2 OR 3: NO COVARIANCE OF THE PRIOR FLUENCE")", {ivarf});
-      throw core::DataStop(core::EXIT_DATA, "IVARF=" + std::to_string(ivarf) + " IS NOT 0, 1, 2 OR 3");
+      rt.write(L, R"(" IVARF=",I5," IS NOT 0, 1, 2 OR 3: NO COVARIANCE OF THE PRIOR FLUENCE")",
+               {ivarf});
+      throw core::DataStop(core::EXIT_DATA,
+                           "IVARF=" + std::to_string(ivarf) + " IS NOT 0, 1, 2 OR 3");
   }
   normalise_and_list(rt, d);
 }

@@ -44,9 +44,11 @@ void KLEDON(core::Runtime& rt) {
   run_adjustment(rt, *d);
 
   rt.write_line(UNIT_LISTING, " ");
-  rt.write_line(UNIT_LISTING, " NAME OF ABSOLUTE SPECTRUM OUTPUT FLUX-FILE " + name20(d->flux_out_name));
+  rt.write_line(UNIT_LISTING,
+                " NAME OF ABSOLUTE SPECTRUM OUTPUT FLUX-FILE " + name20(d->flux_out_name));
   rt.write_line(UNIT_LISTING, " ");
-  rt.write_line(UNIT_LISTING, " NAME OF ABSOLUTE SPECTRUM OUTPUT COV-F-FILE: " + name20(d->cov_out_name));
+  rt.write_line(UNIT_LISTING,
+                " NAME OF ABSOLUTE SPECTRUM OUTPUT COV-F-FILE: " + name20(d->cov_out_name));
   rt.write_line(UNIT_LISTING, " ");
   rt.write_line(UNIT_LISTING, " END OF CALCULATION ");
   rt.write_line(UNIT_LISTING, rule(72));

@@ -20,15 +20,16 @@
 namespace vorn::adjust {
 
 // ---- limits of the program's tables ----
-inline constexpr int MAX_ACT = 30;        // activity reactions (KA, also KAC)
-inline constexpr int ACT_DIM = 40;        // size of ACT, SACT; leading dimension of COVA
-inline constexpr int MAX_GROUPS = 100;    // groups (KG)
-inline constexpr int MAX_BOUNDS = 101;    // group boundaries (KG + 1)
-inline constexpr int MAX_DOSE = 10;       // dose reactions with cross sections (ND)
-inline constexpr int MAX_LIST = 19;       // names in the dose/reference list
-inline constexpr int MAX_PAIRS = 100;     // energy/percentage pairs of IVARF = 3, closing pair included
-inline constexpr int MAX_INVERT = 40;     // largest order MATINV inverts
-inline constexpr int CROSS_DIM = MAX_ACT; // leading dimension of CROSS
+inline constexpr int MAX_ACT = 30;      // activity reactions (KA, also KAC)
+inline constexpr int ACT_DIM = 40;      // size of ACT, SACT; leading dimension of COVA
+inline constexpr int MAX_GROUPS = 100;  // groups (KG)
+inline constexpr int MAX_BOUNDS = 101;  // group boundaries (KG + 1)
+inline constexpr int MAX_DOSE = 10;     // dose reactions with cross sections (ND)
+inline constexpr int MAX_LIST = 19;     // names in the dose/reference list
+inline constexpr int MAX_PAIRS =
+    100;  // energy/percentage pairs of IVARF = 3, closing pair included
+inline constexpr int MAX_INVERT = 40;        // largest order MATINV inverts
+inline constexpr int CROSS_DIM = MAX_ACT;    // leading dimension of CROSS
 inline constexpr int CROSSD_DIM = MAX_DOSE;  // leading dimension of CROSSD
 
 // ---- units of the program ----
@@ -65,33 +66,34 @@ using RxName = std::string;
 
 struct KledonData {
   // ---- activity area ----
-  int32_t KA = 0;                                 // number of activity reactions
-  std::array<double, ACT_DIM> ACT{};              // activities
-  std::array<double, ACT_DIM> SACT{};             // relative standard deviations (fractions)
-  std::array<double, ACT_DIM * ACT_DIM> COVA{};   // relative covariance (absolute after ADJUST's start)
+  int32_t KA = 0;                      // number of activity reactions
+  std::array<double, ACT_DIM> ACT{};   // activities
+  std::array<double, ACT_DIM> SACT{};  // relative standard deviations (fractions)
+  std::array<double, ACT_DIM * ACT_DIM>
+      COVA{};  // relative covariance (absolute after ADJUST's start)
 
   // ---- group area ----
-  int32_t KG = 0;                                 // number of groups
-  std::array<float, MAX_BOUNDS> E{};              // boundaries in MeV, E(K) lower boundary of group K
+  int32_t KG = 0;                     // number of groups
+  std::array<float, MAX_BOUNDS> E{};  // boundaries in MeV, E(K) lower boundary of group K
   std::array<float, CROSS_DIM * MAX_GROUPS> CROSS{};  // CROSS(I,K): activity reaction I, group K
 
   // ---- list area ----
-  int32_t ND = 0;                                 // number of dose reactions
+  int32_t ND = 0;                                       // number of dose reactions
   std::array<float, CROSSD_DIM * MAX_GROUPS> CROSSD{};  // CROSSD(J,K): dose reaction J, group K
 
   // ---- fluence area ----
-  std::array<double, MAX_GROUPS> F0{};            // prior fluence, normalised to a sum of 1.0
+  std::array<double, MAX_GROUPS> F0{};  // prior fluence, normalised to a sum of 1.0
 
   // ---- variables of the main program ----
-  std::string HEADLINE = std::string(80, ' ');    // headline of the activity file
+  std::string HEADLINE = std::string(80, ' ');  // headline of the activity file
   // Activity reaction names, 8 characters each (entries 1..KA used).
   std::array<RxName, MAX_ACT> RXNAME;
   // Dose/reference list: entries 1..ND the dose reactions, entry ND+1 the
   // reference reaction of the effective cross sections.
   std::array<RxName, MAX_LIST> LIST;
-  int32_t ICOVC = 0;   // 0: no cross-section covariances; else unit 35 holds them
-  float FNORM = 0.0f;  // sum of the prior fluence before normalisation
-  int32_t IFLUX = 0;   // 1 when the prior fluence came from a fluence file
+  int32_t ICOVC = 0;          // 0: no cross-section covariances; else unit 35 holds them
+  float FNORM = 0.0f;         // sum of the prior fluence before normalisation
+  int32_t IFLUX = 0;          // 1 when the prior fluence came from a fluence file
   std::string listing_name;   // listing file name (trailing blanks removed)
   std::string flux_out_name;  // output fluence file name (unit 33)
   std::string cov_out_name;   // output fluence covariance file name (unit 34)

@@ -107,7 +107,8 @@ void COLSCL(double* a, const double* w, int n, int ndim) {
 }
 
 bool invert_matrix(double* a, int n, int ndim) {
-  if (n > MATINV_MAX || ndim < n) throw std::invalid_argument("MATINV: order above 40 or above its leading dimension");
+  if (n > MATINV_MAX || ndim < n)
+    throw std::invalid_argument("MATINV: order above 40 or above its leading dimension");
   std::array<double, MATINV_MAX> w{};
   if (!ROWSCL(a, w.data(), n, ndim)) return false;
   int kd = n;

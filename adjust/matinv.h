@@ -14,7 +14,7 @@
 
 namespace vorn::adjust {
 
-inline constexpr int MATINV_MAX = 40;          // largest order
+inline constexpr int MATINV_MAX = 40;  // largest order
 inline constexpr double MATINV_PIVOT_MIN = 1.0E-8;
 
 // Scales row I by W(I), its largest element by signed value.  Returns

@@ -29,9 +29,9 @@ const char* const kTableHeading =
 // " ",I5,2X,2A4,1P,D12.4,2X,0P,F7.3,1P,D12.4,2X,0P,2F9.3
 void activity_line(core::Runtime& rt, int i, const std::string& name, double act, double pm,
                    double calc, double pc, double diff) {
-  put(rt, " " + lines::fi(i, 5) + "  " + unfold::reaction_key(name) + lines::fe(act, 12, 4, 1, 'D') + "  " +
-              lines::ff(pm, 7, 3) + lines::fe(calc, 12, 4, 1, 'D') + "  " + lines::ff(pc, 9, 3) +
-              lines::ff(diff, 9, 3));
+  put(rt, " " + lines::fi(i, 5) + "  " + unfold::reaction_key(name) +
+              lines::fe(act, 12, 4, 1, 'D') + "  " + lines::ff(pm, 7, 3) +
+              lines::fe(calc, 12, 4, 1, 'D') + "  " + lines::ff(pc, 9, 3) + lines::ff(diff, 9, 3));
 }
 
 }  // namespace
@@ -48,9 +48,9 @@ void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   float chi = 0.0f;
   for (int i = 1; i <= ka; ++i)
     for (int j = 1; j <= ka; ++j)
-      chi = static_cast<float>(static_cast<double>(chi) + (d.act(i) - w.BOUT[i - 1]) *
-                                                               (d.act(j) - w.BOUT[j - 1]) *
-                                                               w.ww(i, j));
+      chi =
+          static_cast<float>(static_cast<double>(chi) +
+                             (d.act(i) - w.BOUT[i - 1]) * (d.act(j) - w.BOUT[j - 1]) * w.ww(i, j));
   w.CHIOUT = chi;
   const int dof = degrees_of_freedom(d, w.NGRIM);
   const double chidof = f32(lines::ratio(chi, dof));
@@ -66,8 +66,8 @@ void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   empty(rt);
   put(rt, " WW(-1)        :    INVERSE OF WEIGHTING MATRIX.");
   empty(rt);
-  put(rt, " CHI**2=" + lines::fe(chidof, 12, 4) + " PER DEGREE OF FREEDOM (" + lines::fi(dof, 4) +
-              ")");
+  put(rt,
+      " CHI**2=" + lines::fe(chidof, 12, 4) + " PER DEGREE OF FREEDOM (" + lines::fi(dof, 4) + ")");
   empty(rt, 2);
 
   write_flucvb(rt, UNIT_COVOUT, kg, w.COVOUT.data(), MAX_GROUPS);
@@ -172,8 +172,7 @@ void FINRES(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
     const float sd = v < 0.0f ? -std::sqrt(-v) : std::sqrt(v);
     const double bout = w.BOUT[i - 1];
     activity_line(rt, i, d.rxname(i), f32(d.act(i)), f32(d.sact(i) * 100.0), f32(bout),
-                  f32(lines::ratio(sd * 100.0, bout)),
-                  f32(100.0 * (d.act(i) - bout) / d.act(i)));
+                  f32(lines::ratio(sd * 100.0, bout)), f32(100.0 * (d.act(i) - bout) / d.act(i)));
   }
   empty(rt);
   put(rt, " COVARIANCE MATRIX OF THE ADJUSTED ACTIVITIES:");
@@ -182,9 +181,7 @@ void FINRES(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
 
   // ---- responses of the activity and dose reactions to the output fluence ----
   const int nt = ka + nd;
-  auto xs = [&](int i, int k) -> double {
-    return i <= ka ? d.cross(i, k) : d.crossd(i - ka, k);
-  };
+  auto xs = [&](int i, int k) -> double { return i <= ka ? d.cross(i, k) : d.crossd(i - ka, k); };
   std::vector<double> resp(static_cast<size_t>(nt) + 1, 0.0), sdr(static_cast<size_t>(nt) + 1, 0.0);
   std::vector<double> covrsp(static_cast<size_t>(nt + 1) * (nt + 1), 0.0);
   auto crs = [&](int l, int m) -> double& { return covrsp[static_cast<size_t>(l) * (nt + 1) + m]; };
@@ -229,11 +226,12 @@ void FINRES(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
   for (int i = 1; i <= nt; ++i) {
     pr[i] = f32(lines::ratio(sdr[i] * 100.0, resp[i]));
     if (i <= ka) {
-      activity_line(rt, i, d.rxname(i), f32(d.act(i)), f32(d.sact(i) * 100.0), f32(resp[i]),
-                    pr[i], f32(100.0 * (d.act(i) - resp[i]) / d.act(i)));
+      activity_line(rt, i, d.rxname(i), f32(d.act(i)), f32(d.sact(i) * 100.0), f32(resp[i]), pr[i],
+                    f32(100.0 * (d.act(i) - resp[i]) / d.act(i)));
     } else {
-      put(rt, " " + lines::fi(i, 5) + "  " + unfold::reaction_key(d.list(i - ka)) + std::string(21, ' ') +
-                  lines::fe(f32(resp[i]), 12, 4, 1, 'D') + "  " + lines::ff(pr[i], 9, 3));
+      put(rt, " " + lines::fi(i, 5) + "  " + unfold::reaction_key(d.list(i - ka)) +
+                  std::string(21, ' ') + lines::fe(f32(resp[i]), 12, 4, 1, 'D') + "  " +
+                  lines::ff(pr[i], 9, 3));
     }
   }
 

@@ -20,10 +20,10 @@ enum class Kind { Group, A, I, F, E, D, Text, X, P, Slash, Colon };
 struct Format::Node {
   Kind kind = Kind::Group;
   int repeat = 1;
-  int w = 0;       // field width (A: 0 = length of the item)
-  int d = 0;       // decimals; I: minimum digits (-1 none)
-  int e = 0;       // exponent digits of Ew.dEe (0: default)
-  int n = 0;       // X: blanks; P: scale factor
+  int w = 0;  // field width (A: 0 = length of the item)
+  int d = 0;  // decimals; I: minimum digits (-1 none)
+  int e = 0;  // exponent digits of Ew.dEe (0: default)
+  int n = 0;  // X: blanks; P: scale factor
   std::string text;
   std::vector<Node> children;
   bool top_group = false;
@@ -71,9 +71,12 @@ class Parser {
         if (c == quote) quote = 0;
         continue;
       }
-      if (c == '"' || c == '\'') quote = c;
-      else if (c == '(') ++depth;
-      else if (c == ')' && --depth == 0) return i;
+      if (c == '"' || c == '\'')
+        quote = c;
+      else if (c == '(')
+        ++depth;
+      else if (c == ')' && --depth == 0)
+        return i;
     }
     return std::string_view::npos;
   }
@@ -82,9 +85,7 @@ class Parser {
     while (pos_ < end_ && std::isspace(static_cast<unsigned char>(s_[pos_]))) ++pos_;
   }
 
-  bool digit() const {
-    return pos_ < end_ && std::isdigit(static_cast<unsigned char>(s_[pos_]));
-  }
+  bool digit() const { return pos_ < end_ && std::isdigit(static_cast<unsigned char>(s_[pos_])); }
 
   int number() {
     if (!digit()) bad_layout(s_, pos_, "number expected");
@@ -277,8 +278,8 @@ void flatten(const Node& g, Program& p) {
       continue;
     }
     Step s{c.kind, c.w, c.d, c.e, c.n, &c.text};
-    int reps = (c.kind == Kind::A || c.kind == Kind::I || c.kind == Kind::F ||
-                c.kind == Kind::E || c.kind == Kind::D)
+    int reps = (c.kind == Kind::A || c.kind == Kind::I || c.kind == Kind::F || c.kind == Kind::E ||
+                c.kind == Kind::D)
                    ? c.repeat
                    : 1;
     for (int r = 0; r < reps; ++r) p.steps.push_back(s);
@@ -309,8 +310,8 @@ std::string non_finite(double, int w) { return stars(w); }
 // ------------------------------------------------------------ field edits
 
 std::string edit_integer(long long v, int w, int m) {
-  unsigned long long mag = v < 0 ? 0ULL - static_cast<unsigned long long>(v)
-                                 : static_cast<unsigned long long>(v);
+  unsigned long long mag =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
   std::string digits = (m == 0 && v == 0) ? std::string() : std::to_string(mag);
   if (m > 0 && static_cast<int>(digits.size()) < m)
     digits = std::string(static_cast<size_t>(m) - digits.size(), '0') + digits;
@@ -568,13 +569,17 @@ std::vector<std::string> Format::write(const Values& list) const {
       switch (s.kind) {
         case Kind::A: {
           if (v.kind != Value::Kind::Text) throw std::invalid_argument("A field given a number");
-          if (s.w == 0) rec += v.s;
-          else if (static_cast<int>(v.s.size()) >= s.w) rec += v.s.substr(0, static_cast<size_t>(s.w));
-          else rec += std::string(static_cast<size_t>(s.w) - v.s.size(), ' ') + v.s;
+          if (s.w == 0)
+            rec += v.s;
+          else if (static_cast<int>(v.s.size()) >= s.w)
+            rec += v.s.substr(0, static_cast<size_t>(s.w));
+          else
+            rec += std::string(static_cast<size_t>(s.w) - v.s.size(), ' ') + v.s;
           break;
         }
         case Kind::I:
-          if (v.kind != Value::Kind::Int) throw std::invalid_argument("I field given a non-integer");
+          if (v.kind != Value::Kind::Int)
+            throw std::invalid_argument("I field given a non-integer");
           rec += edit_integer(v.i, s.w, s.d);
           break;
         case Kind::F:
@@ -655,22 +660,27 @@ ReadResult Format::read(const LineSource& next_line, const InRefs& list) const {
         long long v = 0;
         ok = parse_integer_field(f, v);
         if (ok) {
-          if (auto p = std::get_if<int32_t*>(&r)) **p = static_cast<int32_t>(v);
-          else throw std::invalid_argument("I field read into a non-integer");
+          if (auto p = std::get_if<int32_t*>(&r))
+            **p = static_cast<int32_t>(v);
+          else
+            throw std::invalid_argument("I field read into a non-integer");
         }
       } else {
         int d = s.d;
-        if (auto p = std::get_if<float*>(&r)) ok = parse_real_field(f, d, scale, **p);
-        else if (auto q = std::get_if<double*>(&r)) ok = parse_real_field(f, d, scale, **q);
-        else throw std::invalid_argument("real field read into a non-real");
+        if (auto p = std::get_if<float*>(&r))
+          ok = parse_real_field(f, d, scale, **p);
+        else if (auto q = std::get_if<double*>(&r))
+          ok = parse_real_field(f, d, scale, **q);
+        else
+          throw std::invalid_argument("real field read into a non-real");
       }
       if (!ok) {
         const char* k = s.kind == Kind::I ? "I" : (s.kind == Kind::F ? "F" : "E");
         std::string text;
         const bool number = s.kind != Kind::I && normal_real(f, s.d, scale, text);
-        return {ReadStatus::Bad, std::string("field ") + k + std::to_string(s.w) + " '" + f +
-                                     (number ? "' is beyond the range of its variable"
-                                             : "' is not a number")};
+        return {ReadStatus::Bad,
+                std::string("field ") + k + std::to_string(s.w) + " '" + f +
+                    (number ? "' is beyond the range of its variable" : "' is not a number")};
       }
     } else if (s.kind == Kind::Text) {
       col += s.text->size();

@@ -27,8 +27,8 @@ class Scanner {
 
   Tok next(std::string& value) {
     for (;;) {
-      while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t' ||
-                                     line_[pos_] == '\r'))
+      while (pos_ < line_.size() &&
+             (line_[pos_] == ' ' || line_[pos_] == '\t' || line_[pos_] == '\r'))
         ++pos_;
       if (pos_ >= line_.size()) {
         auto l = src_();
@@ -101,9 +101,10 @@ bool is_real_text(const std::string& s) {
   if (s.empty()) return false;
   bool digit = false;
   for (char c : s) {
-    if (std::isdigit(static_cast<unsigned char>(c))) digit = true;
-    else if (!(c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e' || c == 'D' ||
-               c == 'd' || c == 'Q' || c == 'q'))
+    if (std::isdigit(static_cast<unsigned char>(c)))
+      digit = true;
+    else if (!(c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e' || c == 'D' || c == 'd' ||
+               c == 'Q' || c == 'q'))
       return false;
   }
   return digit;

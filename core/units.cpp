@@ -287,9 +287,12 @@ void Runtime::open(int unit, std::string_view name_in, OpenSpec spec) {
       break;
   }
   if (exists) {
-    if (spec.access == Access::Direct) load_direct(*u);
-    else if (spec.form == Form::Unformatted) load_unformatted(*u);
-    else load_formatted(*u);
+    if (spec.access == Access::Direct)
+      load_direct(*u);
+    else if (spec.form == Form::Unformatted)
+      load_unformatted(*u);
+    else
+      load_formatted(*u);
   } else {
     std::ofstream touch(u->path, std::ios::binary);
     if (!touch) throw IoError(unit, u->name, "file cannot be created");
@@ -404,9 +407,10 @@ ReadResult Runtime::try_read_free(int unit, const InRefs& list) {
 void Runtime::read_free(int unit, const InRefs& list) {
   ReadResult r = try_read_free(unit, list);
   if (r.status == ReadStatus::End)
-    fail(unit, unit == 5 || find(unit) == nullptr || find(unit)->console
-                   ? "end of input: an answer was expected"
-                   : "end of file reached (record " + std::to_string(record_number(unit) + 1) + ")");
+    fail(unit,
+         unit == 5 || find(unit) == nullptr || find(unit)->console
+             ? "end of input: an answer was expected"
+             : "end of file reached (record " + std::to_string(record_number(unit) + 1) + ")");
   if (r.status == ReadStatus::Bad)
     fail(unit, "record " + std::to_string(record_number(unit)) + ": " + r.detail);
 }
@@ -486,15 +490,15 @@ std::optional<Record> Runtime::try_read_record(int unit) {
 Record Runtime::read_record(int unit) {
   auto r = try_read_record(unit);
   if (!r)
-    fail(unit, "end of file reached (record " + std::to_string(record_number(unit) + 1) +
-                   " wanted)");
+    fail(unit,
+         "end of file reached (record " + std::to_string(record_number(unit) + 1) + " wanted)");
   return std::move(*r);
 }
 
 RecordReader Runtime::read_items(int unit) {
   Record r = read_record(unit);
-  return RecordReader(std::move(r), describe(unit) + ", RECORD " +
-                                        std::to_string(record_number(unit)));
+  return RecordReader(std::move(r),
+                      describe(unit) + ", RECORD " + std::to_string(record_number(unit)));
 }
 
 // ---------------------------------------------------------------- direct access

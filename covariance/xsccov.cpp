@@ -23,9 +23,9 @@ std::string xsccov_row_layout(int scale) { return scale == 1 ? "1P,8E10.3" : "8E
 core::ReadResult read_xsccov_header(core::Runtime& rt, int unit, XsccovBlock& b) {
   std::string w1(4, ' '), w2(4, ' ');
   b.values.clear();
-  core::ReadResult res = rt.try_read(unit, XSCCOV_HEADER_LAYOUT,
-                                     {core::Text{&w1, 4}, core::Text{&w2, 4}, &b.mat, &b.mt,
-                                      &b.nguser, &b.ifg, &b.ilg});
+  core::ReadResult res = rt.try_read(
+      unit, XSCCOV_HEADER_LAYOUT,
+      {core::Text{&w1, 4}, core::Text{&w2, 4}, &b.mat, &b.mt, &b.nguser, &b.ifg, &b.ilg});
   b.name = w1 + w2;
   return res;
 }
@@ -49,7 +49,8 @@ core::ReadResult read_xsccov_rows(core::Runtime& rt, int unit, XsccovBlock& b, i
   const std::string layout = xsccov_row_layout(scale);
   for (int j = 0; j < n; ++j) {
     core::InRefs refs;
-    refs.add(std::span<float>(b.values.data() + static_cast<size_t>(j) * n, static_cast<size_t>(n)));
+    refs.add(
+        std::span<float>(b.values.data() + static_cast<size_t>(j) * n, static_cast<size_t>(n)));
     core::ReadResult res = rt.try_read(unit, layout, refs);
     if (!res.ok()) return res;
   }

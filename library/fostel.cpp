@@ -26,10 +26,10 @@ namespace vorn::library {
 
 namespace {
 
-constexpr int kIn = 5;       // answers
-constexpr int kList = 6;     // listing
-constexpr int kBinary = 15;  // binary cross-section file
-constexpr int kLibrary = 25; // formatted library
+constexpr int kIn = 5;        // answers
+constexpr int kList = 6;      // listing
+constexpr int kBinary = 15;   // binary cross-section file
+constexpr int kLibrary = 25;  // formatted library
 
 constexpr int kNameLen = 14;      // input and printer names
 constexpr int kFileNameLen = 12;  // names of units 25 and 15
@@ -140,8 +140,7 @@ void FOSTEL(core::Runtime& rt) {
       core::Values list{r.lam};
       add_words(list, r.unit_text, 2);
       list.add(r.mat).add(r.mt);
-      rt.write(kList,
-               R"x(" ",19X,"LAM=",1P,E10.3,"   (",2A4,")",/," ",19X,"MAT=",I6,"  MT=",I6)x",
+      rt.write(kList, R"x(" ",19X,"LAM=",1P,E10.3,"   (",2A4,")",/," ",19X,"MAT=",I6,"  MT=",I6)x",
                list);
     }
     r.values = read_f_values(rt, kLibrary, m);

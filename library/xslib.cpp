@@ -70,9 +70,7 @@ int non_ascending_group(std::span<const float> boundaries) {
 
 // ---------------------------------------------------------------- XSLIBF
 
-void write_f_count(core::Runtime& rt, int unit, int32_t n) {
-  rt.write(unit, kCountLayout, {n});
-}
+void write_f_count(core::Runtime& rt, int unit, int32_t n) { rt.write(unit, kCountLayout, {n}); }
 
 void write_f_values(core::Runtime& rt, int unit, std::span<const float> v) {
   core::Values list;
@@ -86,12 +84,11 @@ void write_f_cover_code(core::Runtime& rt, int unit, std::string_view code) {
 
 void write_f_names(core::Runtime& rt, int unit, std::string_view short_name,
                    std::string_view long_name) {
-  rt.write(unit, kNamesLayout,
-           {fixed(short_name, kShortNameLen), fixed(long_name, kLongNameLen)});
+  rt.write(unit, kNamesLayout, {fixed(short_name, kShortNameLen), fixed(long_name, kLongNameLen)});
 }
 
-void write_f_reaction_header(core::Runtime& rt, int unit, float lam,
-                             std::string_view unit_text, int32_t mat, int32_t mt) {
+void write_f_reaction_header(core::Runtime& rt, int unit, float lam, std::string_view unit_text,
+                             int32_t mat, int32_t mt) {
   rt.write(unit, kReactionHeaderLayout, {lam, fixed(unit_text, kUnitTextLen), mat, mt});
 }
 
@@ -135,8 +132,7 @@ std::string read_f_cover_code(core::Runtime& rt, int unit) {
   return fixed(code, kCoverCodeLen);
 }
 
-void read_f_names(core::Runtime& rt, int unit, std::string& short_name,
-                  std::string& long_name) {
+void read_f_names(core::Runtime& rt, int unit, std::string& short_name, std::string& long_name) {
   rt.read(unit, kNamesLayout,
           {core::Text{&short_name, kShortNameLen}, core::Text{&long_name, kLongNameLen}});
   short_name = fixed(short_name, kShortNameLen);
@@ -145,8 +141,7 @@ void read_f_names(core::Runtime& rt, int unit, std::string& short_name,
 
 void read_f_reaction_header(core::Runtime& rt, int unit, float& lam, std::string& unit_text,
                             int32_t& mat, int32_t& mt) {
-  rt.read(unit, kReactionHeaderLayout,
-          {&lam, core::Text{&unit_text, kUnitTextLen}, &mat, &mt});
+  rt.read(unit, kReactionHeaderLayout, {&lam, core::Text{&unit_text, kUnitTextLen}, &mat, &mt});
   unit_text = fixed(unit_text, kUnitTextLen);
 }
 
@@ -198,8 +193,8 @@ void write_b_values(core::Runtime& rt, int unit, std::span<const float> v) {
 void write_b_cover_code(core::Runtime& rt, int unit, std::string_view code, int code_bytes) {
   // The converter's 4-byte item is the code read with an A2 edit into a
   // 4-character word: the two characters, then two blanks.
-  rt.write_record(unit, core::Record().text(fixed(code, kCoverCodeLen),
-                                            static_cast<size_t>(code_bytes)));
+  rt.write_record(unit,
+                  core::Record().text(fixed(code, kCoverCodeLen), static_cast<size_t>(code_bytes)));
 }
 
 void write_b_names(core::Runtime& rt, int unit, std::string_view short_name,
@@ -208,8 +203,8 @@ void write_b_names(core::Runtime& rt, int unit, std::string_view short_name,
                   core::Record().text(short_name, kShortNameLen).text(long_name, kLongNameLen));
 }
 
-void write_b_reaction_header(core::Runtime& rt, int unit, float lam,
-                             std::string_view unit_text, int32_t mat, int32_t mt) {
+void write_b_reaction_header(core::Runtime& rt, int unit, float lam, std::string_view unit_text,
+                             int32_t mat, int32_t mt) {
   rt.write_record(unit, core::Record().f32(lam).text(unit_text, kUnitTextLen).i32(mat).i32(mt));
 }
 
@@ -265,8 +260,7 @@ std::string read_b_cover_code(core::Runtime& rt, int unit) {
   return rd.text(kCoverCodeLen);
 }
 
-void read_b_names(core::Runtime& rt, int unit, std::string& short_name,
-                  std::string& long_name) {
+void read_b_names(core::Runtime& rt, int unit, std::string& short_name, std::string& long_name) {
   auto rd = rt.read_items(unit);
   short_name = rd.text(kShortNameLen);
   long_name = rd.text(kLongNameLen);

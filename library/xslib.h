@@ -104,14 +104,14 @@ int non_ascending_group(std::span<const float> boundaries);
 // ===================== XSLIBF, the formatted library =====================
 
 // Item writers, one WRITE each, in the order of the layout.
-void write_f_count(core::Runtime& rt, int unit, int32_t n);                 // I10
-void write_f_values(core::Runtime& rt, int unit, std::span<const float> v);  // 1P 8E10.3
+void write_f_count(core::Runtime& rt, int unit, int32_t n);                   // I10
+void write_f_values(core::Runtime& rt, int unit, std::span<const float> v);   // 1P 8E10.3
 void write_f_cover_code(core::Runtime& rt, int unit, std::string_view code);  // A2
 void write_f_names(core::Runtime& rt, int unit, std::string_view short_name,
                    std::string_view long_name);  // A8,2X,A16
 // 1P E10.3,A8,2X,2I10
-void write_f_reaction_header(core::Runtime& rt, int unit, float lam,
-                             std::string_view unit_text, int32_t mat, int32_t mt);
+void write_f_reaction_header(core::Runtime& rt, int unit, float lam, std::string_view unit_text,
+                             int32_t mat, int32_t mt);
 void write_f_reaction(core::Runtime& rt, int unit, const Reaction& r);
 // The whole library.
 void write_xslibf(core::Runtime& rt, int unit, const Library& lib);
@@ -144,8 +144,8 @@ void write_b_values(core::Runtime& rt, int unit, std::span<const float> v);
 void write_b_cover_code(core::Runtime& rt, int unit, std::string_view code, int code_bytes);
 void write_b_names(core::Runtime& rt, int unit, std::string_view short_name,
                    std::string_view long_name);  // 24 bytes
-void write_b_reaction_header(core::Runtime& rt, int unit, float lam,
-                             std::string_view unit_text, int32_t mat, int32_t mt);  // 20 bytes
+void write_b_reaction_header(core::Runtime& rt, int unit, float lam, std::string_view unit_text,
+                             int32_t mat, int32_t mt);  // 20 bytes
 void write_b_reaction(core::Runtime& rt, int unit, const Reaction& r);
 // The whole library, 4 + 2*NC + 3*NL records.
 void write_xslibb(core::Runtime& rt, int unit, const Library& lib, int code_bytes);
@@ -163,8 +163,7 @@ std::vector<float> read_b_values(core::Runtime& rt, int unit, int n);
 // The cover-code record, 2 or 4 bytes (or any width of at least 2): the
 // 2-character code.
 std::string read_b_cover_code(core::Runtime& rt, int unit);
-void read_b_names(core::Runtime& rt, int unit, std::string& short_name,
-                  std::string& long_name);
+void read_b_names(core::Runtime& rt, int unit, std::string& short_name, std::string& long_name);
 void read_b_reaction_header(core::Runtime& rt, int unit, float& lam, std::string& unit_text,
                             int32_t& mat, int32_t& mt);
 // The three records of one reaction with m group values.

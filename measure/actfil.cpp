@@ -118,7 +118,8 @@ ActTail read_tail(core::Runtime& rt, int unit, const TailReadSpec& spec) {
   ActTail t;
   int32_t nd = 0;
   core::ReadResult r = rt.try_read_free(unit, {&nd});
-  if (!r.ok()) fault(rt, unit, r, "THE NUMBER OF DOSE OR REFERENCE REACTIONS (TAIL OF THE ACTIVITY FILE)");
+  if (!r.ok())
+    fault(rt, unit, r, "THE NUMBER OF DOSE OR REFERENCE REACTIONS (TAIL OF THE ACTIVITY FILE)");
   core::check_count(unit, rt.file_name(unit), "NUMBER OF DOSE OR REFERENCE REACTIONS", nd, 0,
                     spec.max_names);
   t.nd = nd;

@@ -80,8 +80,7 @@ Triangle read_triangle_as(core::Runtime& rt, int unit, int n, bool guarded) {
   refs.add(std::span<int32_t>(t.values()));
   const core::ReadResult r = rt.try_read(unit, TRIANGLE_LAYOUT, refs);
   if (!r.ok()) {
-    const std::string what =
-        std::to_string(Triangle::size_for(n)) + " CORRELATION INTEGERS (16I5)";
+    const std::string what = std::to_string(Triangle::size_for(n)) + " CORRELATION INTEGERS (16I5)";
     if (guarded) cov_fault(rt, unit, r, what);
     detail::fault(rt, unit, r, what);
   }
@@ -117,7 +116,8 @@ void write_flucov(core::Runtime& rt, int unit, const FluCov& cov) {
   write_sds(rt, unit, cov.bounds);
   write_sds(rt, unit, cov.sd);
   write_triangle(rt, unit, cov.corr);
-  for (const std::string& line : cov.comments) rt.write(unit, HEADLINE_LAYOUT, headline_values(line));
+  for (const std::string& line : cov.comments)
+    rt.write(unit, HEADLINE_LAYOUT, headline_values(line));
 }
 
 FluCov read_flucov(core::Runtime& rt, int unit, const FluCovReadSpec& spec) {

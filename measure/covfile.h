@@ -87,7 +87,7 @@ class CovReadError : public core::IoError {
 
 // Writers of the parts (the unit stays open).
 void write_sds(core::Runtime& rt, int unit, std::span<const float> values);  // 1P,8E10.3
-void write_triangle(core::Runtime& rt, int unit, const Triangle& t);          // 16I5
+void write_triangle(core::Runtime& rt, int unit, const Triangle& t);         // 16I5
 
 // Readers of the parts.  A fault (end of file, a field that is not a number)
 // throws CovReadError naming the unit, the file and the line.

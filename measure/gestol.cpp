@@ -174,8 +174,8 @@ class Run {
   void check_ascending(std::span<const float> b, const std::string& part) {
     const int g = first_non_ascending(b);
     if (g == 0) return;
-    stop(core::format_line(R"(" GROUP BOUNDARIES OF THE ",A," DO NOT ASCEND AT GROUP",I5,", STOP!")",
-                           {part, g}));
+    stop(core::format_line(
+        R"(" GROUP BOUNDARIES OF THE ",A," DO NOT ASCEND AT GROUP",I5,", STOP!")", {part, g}));
   }
   // LN(hi/lo) needs a positive lowest boundary (ascending boundaries then
   // give positive ratios everywhere).
@@ -188,10 +188,11 @@ class Run {
 
   // The MODE question after a description line.
   int ask_mode(const std::string& description) {
-    rt_.write(STAR, R"(" DATA ON THE INPUT FLUENCE FILE:",/," ",20A4,/,)"
-                    R"(" MODE=1 :GROUP FLUENCE RATE PER UNIT ENERGY",/,)"
-                    R"(" MODE=2 :GROUP FLUENCE RATE VALUES",/,)"
-                    R"(" MODE=3      ""   ""      ""   PER UNIT LETHARGY",/," GIVE MODE")",
+    rt_.write(STAR,
+              R"(" DATA ON THE INPUT FLUENCE FILE:",/," ",20A4,/,)"
+              R"(" MODE=1 :GROUP FLUENCE RATE PER UNIT ENERGY",/,)"
+              R"(" MODE=2 :GROUP FLUENCE RATE VALUES",/,)"
+              R"(" MODE=3      ""   ""      ""   PER UNIT LETHARGY",/," GIVE MODE")",
               headline_values(description));
     int32_t mode = 0;
     rt_.read_free(CONSOLE, {&mode});
@@ -268,11 +269,11 @@ void Run::dialogue() {
   rt_.write_line(STAR, " GIVE NAME OF OUTPUT FLUENCE WEIGHTING FILE");
   weight_name_ = ask_name();
   rt_.open(WEIGHTING, weight_name_, core::Status::New);
-  rt_.write(LISTING,
-            R"(" ",/," OUTPUT FLUENCE FILE     : ",A20,/," FLUENCE COVARIANCE FILE : ",A20,/,)"
-            R"(" WEIGHTING SPECTRUM      : ",A20,/)",
-            {pad(flu_name_, NAME_WIDTH), pad(flucov_name_, NAME_WIDTH),
-             pad(weight_name_, NAME_WIDTH)});
+  rt_.write(
+      LISTING,
+      R"(" ",/," OUTPUT FLUENCE FILE     : ",A20,/," FLUENCE COVARIANCE FILE : ",A20,/,)"
+      R"(" WEIGHTING SPECTRUM      : ",A20,/)",
+      {pad(flu_name_, NAME_WIDTH), pad(flucov_name_, NAME_WIDTH), pad(weight_name_, NAME_WIDTH)});
 }
 
 // Items 1-8: the activity file and the activity covariance file.
@@ -344,8 +345,7 @@ void Run::fluence_part() {
 
   const int32_t ng = count_item("ITEM 12 (NUMBER OF FLUENCE GROUPS)");
   rt_.write(LISTING, R"(" ",/," NUMBER OF GROUPS IN FLUENCE PART: ",I5,/)", {ng});
-  if (ng > GESTOL_MAX_GROUPS)
-    rt_.write(STAR, R"(" MORE THEN 100 GROUPS, STOP! NG=",I5)", {ng});
+  if (ng > GESTOL_MAX_GROUPS) rt_.write(STAR, R"(" MORE THEN 100 GROUPS, STOP! NG=",I5)", {ng});
   check("NUMBER OF FLUENCE GROUPS (ITEM 12)", ng, 0, GESTOL_MAX_GROUPS);
 
   std::vector<float> eg = reals_item(ng + 1, "8E10.3", "ITEM 13 (FLUENCE GROUP BOUNDARIES)");
@@ -418,7 +418,8 @@ void Run::fluence_part() {
 
   // Item 21: the comment lines, up to and including the one with the end key.
   for (;;) {
-    const std::string line = line_item("ITEM 21 (COMMENT LINES UP TO THE END KEY \"" + end_key + "\")");
+    const std::string line =
+        line_item("ITEM 21 (COMMENT LINES UP TO THE END KEY \"" + end_key + "\")");
     fc.comments.push_back(line);
     if (line.substr(4, 4) == end_key) break;
   }

@@ -52,8 +52,7 @@ struct Weighting {
   std::vector<float> per_mev;  // NGW values
   bool corrected = false;      // some value was replaced
 };
-Weighting weighting_per_mev(int mode, std::span<const float> bounds,
-                            std::span<const float> values);
+Weighting weighting_per_mev(int mode, std::span<const float> bounds, std::span<const float> values);
 
 // The whole run on the units of rt (console on "CON").
 void GESTOL(core::Runtime& rt);

@@ -52,8 +52,7 @@ void stop_on_negative_calculated(core::Runtime& rt, const PruvekData& d) {
       Values v;
       add_name(v, d.names[i]);
       v.add(d.c[i]);
-      data_stop(rt, R"(" NEGATIVE CALCULATED ACTIVITY OF REACTION ",2A4,":",1P,E12.4,". STOP")",
-                v);
+      data_stop(rt, R"(" NEGATIVE CALCULATED ACTIVITY OF REACTION ",2A4,":",1P,E12.4,". STOP")", v);
     }
   }
 }
@@ -77,15 +76,15 @@ void OPNFIL(core::Runtime& rt, PruvekData& d) {
   rt.write(kListingUnit, R"(" INPUT ACTIVITY FILE:",A20)", {library::fixed(act, 20)});
   rt.open(kActivityUnit, act, core::Status::Old);
 
-  rt.write(kConsoleUnit, R"(" NAME OF FILE 15, BINARY CROSS SECTION FILE",/,"  (E.G. IRDF.BIN) ?")");
+  rt.write(kConsoleUnit,
+           R"(" NAME OF FILE 15, BINARY CROSS SECTION FILE",/,"  (E.G. IRDF.BIN) ?")");
   const std::string xs = rt.read_text(kConsoleUnit, 20);
   rt.open(kXsUnit, xs, core::Status::Old, core::Form::Unformatted);
   rt.write(kListingUnit,
            R"(" ",/,/," *************************",/," BINARY CROSS SECTION INPUT FILE:  ",A20)",
            {library::fixed(xs, 20)});
 
-  rt.write(kConsoleUnit,
-           R"(" IFLUSS=0 : NEW SPECTRUM, IFLUSS=1: OLD SPECTRUM",/," IFLUSS ?")");
+  rt.write(kConsoleUnit, R"(" IFLUSS=0 : NEW SPECTRUM, IFLUSS=1: OLD SPECTRUM",/," IFLUSS ?")");
   rt.read_free(kConsoleUnit, {&d.ifluss});
   if (d.ifluss != 0 && d.ifluss != 1)
     data_stop(rt, R"(" IFLUSS=",I6," IS NEITHER 0 (NEW SPECTRUM) NOR 1 (OLD SPECTRUM). STOP")",
@@ -147,8 +146,7 @@ void RDACTF(core::Runtime& rt, PruvekData& d) {
     v.add(d.a[i]).add(s[i]);
     if (d.a[i] != 0.0f) {
       v.add(static_cast<float>(100.0 * s[i] / d.a[i]));
-      rt.write(kListingUnit, R"(" ",I4,2X,2A4,1P,E12.4,2X,"+-",1P,E12.4,2X," +-",0P,F8.3,"%")",
-               v);
+      rt.write(kListingUnit, R"(" ",I4,2X,2A4,1P,E12.4,2X,"+-",1P,E12.4,2X," +-",0P,F8.3,"%")", v);
     } else {
       // No per-cent value of an activity of 0.
       v.add("********");
@@ -163,8 +161,7 @@ void RDACTF(core::Runtime& rt, PruvekData& d) {
       data_stop(rt, R"(" NEGATIVE ACTIVITY OF REACTION ",2A4,":",1P,E12.4,". STOP")", v);
     }
   }
-  for (int i = 0; i < d.na; ++i)
-    d.var[i] = static_cast<float>(static_cast<double>(s[i]) * s[i]);
+  for (int i = 0; i < d.na; ++i) d.var[i] = static_cast<float>(static_cast<double>(s[i]) * s[i]);
 }
 
 // ============================================================== RDRLST
@@ -214,8 +211,8 @@ void RDXSBN(core::Runtime& rt, PruvekData& d) {
 
 int start_spectrum(PruvekData& d, float emono, float wmono) {
   using LD = long double;
-  const float join = 0.2f;     // MeV: 1/E below, fission-like above
-  const float temp = 1.29f;    // MeV
+  const float join = 0.2f;   // MeV: 1/E below, fission-like above
+  const float temp = 1.29f;  // MeV
   int ijoin = 0;
   int imono = 0;
   for (int k = 1; k <= d.ng; ++k) {
@@ -246,10 +243,9 @@ namespace {
 
 void new_spectrum(core::Runtime& rt, PruvekData& d) {
   rt.write(kListingUnit, R"(" ","NEW FILE")");
-  rt.write(kConsoleUnit,
-           R"(" GIVE ENERGY E  OF MONO-ENERGY PART IN MEV AND ",)"
-           R"("WEIGHT OF THIS CONTRIBUTION. WEIGHT BETWEEN 0.0 AND 1.0",/,)"
-           R"(" IF NO MONOENERGETIC CONTRIBUTION IS WANTED, TYPE: 0.0,0.0")");
+  rt.write(kConsoleUnit, R"(" GIVE ENERGY E  OF MONO-ENERGY PART IN MEV AND ",)"
+                         R"("WEIGHT OF THIS CONTRIBUTION. WEIGHT BETWEEN 0.0 AND 1.0",/,)"
+                         R"(" IF NO MONOENERGETIC CONTRIBUTION IS WANTED, TYPE: 0.0,0.0")");
   float emono = 0.0f;
   float wmono = 0.0f;
   rt.read_free(kConsoleUnit, {&emono, &wmono});
@@ -266,8 +262,10 @@ void new_spectrum(core::Runtime& rt, PruvekData& d) {
                 R"(" FROM",E12.4," TO",E12.4," MEV. STOP")",
                 {emono, d.e[0], d.e[d.ng]});
     if (d.ng < 2)
-      data_stop(rt, R"(" NO GROUP BESIDE THE GROUP OF THE MONO-ENERGY PART",)"
-                    R"(" TO CARRY THE REST OF THE WEIGHT. STOP")", {});
+      data_stop(rt,
+                R"(" NO GROUP BESIDE THE GROUP OF THE MONO-ENERGY PART",)"
+                R"(" TO CARRY THE REST OF THE WEIGHT. STOP")",
+                {});
   }
   start_spectrum(d, emono, wmono);
 }
@@ -290,8 +288,7 @@ void old_spectrum(core::Runtime& rt, PruvekData& d) {
   opt.check_ascending = true;
   spectra::read_fluence_counts(rt, kSpectrumUnit, f, opt);
   if (f.n != d.ng)
-    data_stop(rt,
-              R"(" FILE 14 HAS",I5," GROUPS, THE CROSS SECTION FILE",I5,". STOP")",
+    data_stop(rt, R"(" FILE 14 HAS",I5," GROUPS, THE CROSS SECTION FILE",I5,". STOP")",
               {f.n, d.ng});
   spectra::read_fluence_data(rt, kSpectrumUnit, f, opt);
 
@@ -483,14 +480,13 @@ void plot_set(core::Runtime& rt, const PruvekData& d, int32_t pass, int32_t cont
 }  // namespace
 
 void UNFOLD(core::Runtime& rt, PruvekData& d) {
-  rt.write(kConsoleUnit,
-           R"(" ","EPS: RELATIVE ITERATION LIMIT ",/,)"
-           R"(" ","FOR ABS(CHI(K+1)/CHI(K) -1) < EPS THE PROGRAM STOPS",/,)"
-           R"(" ","MVOR3: MAXIMUM NUMBER OF ITERATIONS",/,)"
-           R"(" ","IDR: EACH IDR-TH ITERATION IS PRINTED",/,)"
-           R"~(" ","MODP: 1 (LOG-LIN GROUP-FLUENCE PER DLN E)",/,)~"
-           R"~(" ","      2 (LOG-LOG GROUP-FLUENCE PER DE IS PLOTTED)",/,)~"
-           R"(" ","GIVE  EPS, MVOR3, IDR, MODP ")");
+  rt.write(kConsoleUnit, R"(" ","EPS: RELATIVE ITERATION LIMIT ",/,)"
+                         R"(" ","FOR ABS(CHI(K+1)/CHI(K) -1) < EPS THE PROGRAM STOPS",/,)"
+                         R"(" ","MVOR3: MAXIMUM NUMBER OF ITERATIONS",/,)"
+                         R"(" ","IDR: EACH IDR-TH ITERATION IS PRINTED",/,)"
+                         R"~(" ","MODP: 1 (LOG-LIN GROUP-FLUENCE PER DLN E)",/,)~"
+                         R"~(" ","      2 (LOG-LOG GROUP-FLUENCE PER DE IS PLOTTED)",/,)~"
+                         R"(" ","GIVE  EPS, MVOR3, IDR, MODP ")");
   UnfoldOptions opt;
   rt.read_free(kConsoleUnit, {&opt.eps, &opt.mvor3, &opt.idr, &opt.modp});
   rt.write(kListingUnit, R"(" ",/," EPS  =",1P,E12.4,/," IDR  =",I5,/," MVOR3=",I5,/," MODP =",I5)",
@@ -536,8 +532,7 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
   rt.write(kListingUnit, R"(" ",5(I4,1P,2E10.3))", table);
 
   calc_activities(d);
-  rt.write(kListingUnit,
-           R"(" ",/,/," ACTIVITIES  CALCULATED     MEASURED ","    UNCERTAINTY",/)");
+  rt.write(kListingUnit, R"(" ",/,/," ACTIVITIES  CALCULATED     MEASURED ","    UNCERTAINTY",/)");
   for (int i = 0; i < d.na; ++i) {
     const float s = static_cast<float>(std::sqrt(static_cast<double>(d.var[i])));
     Values v;
@@ -545,8 +540,7 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
     v.add(d.c[i]).add(d.a[i]).add(s);
     if (d.a[i] != 0.0f) {
       v.add(static_cast<float>(100.0 * s / d.a[i]));
-      rt.write(kListingUnit,
-               R"(" ",2A4,2X,1P,2(E12.4,2X)," +-",1P,E12.4,"  ",0P,F10.3,"%")", v);
+      rt.write(kListingUnit, R"(" ",2A4,2X,1P,2(E12.4,2X)," +-",1P,E12.4,"  ",0P,F10.3,"%")", v);
     } else {
       v.add("**********");
       rt.write(kListingUnit, R"(" ",2A4,2X,1P,2(E12.4,2X)," +-",1P,E12.4,"  ",A10,"%")", v);

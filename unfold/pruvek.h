@@ -64,16 +64,14 @@ struct PruvekData {
   std::string spectrum_file;  // name of unit 14 as answered (12 characters at most)
 
   // Start spectrum and the iteration's state.
-  std::vector<float> phi = std::vector<float>(kMaxGroups, 0.0f);  // group values
+  std::vector<float> phi = std::vector<float>(kMaxGroups, 0.0f);    // group values
   std::vector<float> c = std::vector<float>(kMaxActivities, 0.0f);  // calculated activities
   std::vector<float> w = std::vector<float>(kMaxActivities, 0.0f);  // weights
 
   float& xs(int i, int k) { return sigma[static_cast<size_t>(i) * kMaxGroups + k]; }
   float xs(int i, int k) const { return sigma[static_cast<size_t>(i) * kMaxGroups + k]; }
   float& dose_xs(int i, int k) { return dose_sigma[static_cast<size_t>(i) * kMaxGroups + k]; }
-  float dose_xs(int i, int k) const {
-    return dose_sigma[static_cast<size_t>(i) * kMaxGroups + k];
-  }
+  float dose_xs(int i, int k) const { return dose_sigma[static_cast<size_t>(i) * kMaxGroups + k]; }
 };
 
 // ---------------------------------------------------------------- the steps
@@ -102,10 +100,10 @@ int start_spectrum(PruvekData& d, float emono, float wmono);
 // ---------------------------------------------------------------- the iteration
 
 struct UnfoldOptions {
-  float eps = 0.0f;    // relative limit of the change of CHI
-  int32_t mvor3 = 0;   // maximum number of passes
-  int32_t idr = 1;     // every IDR-th pass is printed
-  int32_t modp = 1;    // 1 log-lin per d ln E, otherwise log-log per dE
+  float eps = 0.0f;   // relative limit of the change of CHI
+  int32_t mvor3 = 0;  // maximum number of passes
+  int32_t idr = 1;    // every IDR-th pass is printed
+  int32_t modp = 1;   // 1 log-lin per d ln E, otherwise log-log per dE
 };
 
 enum class StopRule { None, Chi, Change, Passes };
@@ -139,11 +137,11 @@ StopRule stop_rule(double chi, double prev_chi, int32_t na, float eps, int32_t p
 
 // What a pass reports to its observer (listing lines, plot data sets).
 struct PassReport {
-  int32_t pass = 0;        // passes made so far
-  float sn = 0.0f;         // sum of the corrected group values
-  double chi_before = 0;   // CHI of the spectrum before the correction
-  double chi = 0;          // CHI after it
-  bool printed = false;    // the pass line is printed (print count >= IDR)
+  int32_t pass = 0;          // passes made so far
+  float sn = 0.0f;           // sum of the corrected group values
+  double chi_before = 0;     // CHI of the spectrum before the correction
+  double chi = 0;            // CHI after it
+  bool printed = false;      // the pass line is printed (print count >= IDR)
   bool print_reset = false;  // print count = IDR: the pass is a printed one
 };
 

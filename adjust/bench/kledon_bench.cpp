@@ -9,8 +9,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <memory>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,11 +37,13 @@ constexpr int PASSES = 20;
 void fill(core::Runtime& rt, adjust::KledonData& d) {
   d.KG = KG;
   d.KA = KA;
-  for (int k = 1; k <= KG + 1; ++k) d.e(k) = static_cast<float>(1.0e-10 * std::pow(2.0e11, (k - 1) / double(KG)));
+  for (int k = 1; k <= KG + 1; ++k)
+    d.e(k) = static_cast<float>(1.0e-10 * std::pow(2.0e11, (k - 1) / double(KG)));
   double sum = 0;
   for (int k = 1; k <= KG; ++k) {
     const double e = std::sqrt(double(d.e(k)) * d.e(k + 1));
-    d.f0(k) = (std::exp(-e / 1.4) * std::sqrt(e) + 0.02 / (1.0 + e)) * (d.e(k + 1) - d.e(k)) + 1.0e-4;
+    d.f0(k) =
+        (std::exp(-e / 1.4) * std::sqrt(e) + 0.02 / (1.0 + e)) * (d.e(k + 1) - d.e(k)) + 1.0e-4;
     sum += d.f0(k);
   }
   for (int k = 1; k <= KG; ++k) d.f0(k) /= sum;
@@ -51,7 +53,8 @@ void fill(core::Runtime& rt, adjust::KledonData& d) {
     double b = 0;
     for (int k = 1; k <= KG; ++k) {
       const double e = std::sqrt(double(d.e(k)) * d.e(k + 1));
-      const float s = static_cast<float>(i % 3 == 0 ? 1.0 / std::sqrt(e) : (e > thr ? 0.5 * (1.0 - thr / e) : 1.0e-6));
+      const float s = static_cast<float>(i % 3 == 0 ? 1.0 / std::sqrt(e)
+                                                    : (e > thr ? 0.5 * (1.0 - thr / e) : 1.0e-6));
       d.cross(i, k) = s;
       b += s * d.f0(k);
     }
@@ -60,7 +63,8 @@ void fill(core::Runtime& rt, adjust::KledonData& d) {
   }
   for (int i = 1; i <= KA; ++i)
     for (int j = 1; j <= KA; ++j)
-      d.cova(i, j) = d.sact(i) * d.sact(j) * (i == j ? 1.0 : 0.3 * std::exp(-std::abs(i - j) / 3.0));
+      d.cova(i, j) =
+          d.sact(i) * d.sact(j) * (i == j ? 1.0 : 0.3 * std::exp(-std::abs(i - j) / 3.0));
   d.FNORM = 1.0f;
   d.ND = 0;
 
@@ -68,7 +72,8 @@ void fill(core::Runtime& rt, adjust::KledonData& d) {
   adjust::write_rows_head(rt, KG);
   std::vector<double> row(KG);
   for (int k = 1; k <= KG; ++k) {
-    for (int l = 1; l <= KG; ++l) row[l - 1] = 0.25 * (k == l ? 1.0 : 0.6 * std::exp(-std::abs(k - l) / 8.0));
+    for (int l = 1; l <= KG; ++l)
+      row[l - 1] = 0.25 * (k == l ? 1.0 : 0.6 * std::exp(-std::abs(k - l) / 8.0));
     adjust::write_row(rt, adjust::UNIT_FLUROWS, row);
   }
   d.ICOVC = 1;
@@ -101,7 +106,8 @@ void BM_WholeAdjustment(benchmark::State& state) {
     fs::remove(dir / "PLOTOB");
     rt->open(adjust::UNIT_LISTING, (dir / "bench.lst").string(), core::Status::Unknown);
     rt->open(adjust::UNIT_FLUOUT, (dir / "out.flu").string(), core::Status::New);
-    rt->open(adjust::UNIT_COVOUT, (dir / "out.cov").string(), core::Status::New, core::Form::Unformatted);
+    rt->open(adjust::UNIT_COVOUT, (dir / "out.cov").string(), core::Status::New,
+             core::Form::Unformatted);
     fill(*rt, *d);
     state.ResumeTiming();
 

@@ -1,6 +1,8 @@
 // The numerical core of the adjustment against references worked out here
 // independently: the textbook generalised least-squares update with its own
 // small linear solver, and cases whose answer follows from the physics.
+#include "adjust/adjust.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "adjust/adjust.h"
 #include "adjust/kledon_data.h"
 #include "adjust/results.h"
 #include "adjust/scratch.h"
@@ -36,7 +37,8 @@ Problem three_by_four() {
   p.rflu = zeros(4, 4);
   const double sd[4] = {0.30, 0.20, 0.15, 0.25};
   for (int k = 0; k < 4; ++k)
-    for (int l = 0; l < 4; ++l) p.rflu[k][l] = sd[k] * sd[l] * (k == l ? 1.0 : 0.4 / (1 + std::abs(k - l)));
+    for (int l = 0; l < 4; ++l)
+      p.rflu[k][l] = sd[k] * sd[l] * (k == l ? 1.0 : 0.4 / (1 + std::abs(k - l)));
   p.act = {0.19, 0.115, 0.082};
   p.rcova = {{0.0025, 0.0006, 0.0}, {0.0006, 0.0016, 0.0}, {0.0, 0.0, 0.0036}};
   return p;
@@ -47,7 +49,8 @@ void add_xs_covariance(Problem& p) {
   for (int i = 0; i < p.ka; ++i)
     for (int k = 0; k < p.kg; ++k)
       for (int l = 0; l < p.kg; ++l)
-        p.rxs[i][k][l] = (k == l ? 0.01 * (i + 1) : 0.003) * (p.cross[i][k] != 0 && p.cross[i][l] != 0);
+        p.rxs[i][k][l] =
+            (k == l ? 0.01 * (i + 1) : 0.003) * (p.cross[i][k] != 0 && p.cross[i][l] != 0);
 }
 
 // A run of the adjustment's stages on a problem, in a scratch folder (the
@@ -227,9 +230,8 @@ TEST(AdjustIteration, ConvergenceTest) {
     bool converged;
   };
   const Row rows[] = {
-      {1.0, 1.0, true},          {1.00009, 1.0, true},  {1.00011, 1.0, false},
-      {0.99991, 1.0, true},      {0.5, 1.0, false},     {0.0, 0.0, true},
-      {1.0e-30, 0.0, false},     {0.0, 1.0e-30, false},
+      {1.0, 1.0, true},  {1.00009, 1.0, true}, {1.00011, 1.0, false}, {0.99991, 1.0, true},
+      {0.5, 1.0, false}, {0.0, 0.0, true},     {1.0e-30, 0.0, false}, {0.0, 1.0e-30, false},
   };
   for (const Row& r : rows)
     EXPECT_EQ(adjust::chi_converged(r.chi, r.chiold), r.converged) << r.chi << " " << r.chiold;

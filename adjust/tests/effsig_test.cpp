@@ -1,5 +1,7 @@
 // Effective cross sections and damage parameters: the listed values against
 // sums and a weighted mean worked out here.
+#include "adjust/effsig.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "adjust/adjust.h"
-#include "adjust/effsig.h"
 #include "adjust/kledon_data.h"
 #include "adjust/scratch.h"
 #include "core/testkit/testkit.h"
@@ -31,9 +32,8 @@ struct Prior {
     rt.open(6, (dir / "listing").string(), core::Status::Unknown);
     d.KG = 4;
     d.KA = ka;
-    const float cross[3][4] = {{0.0f, 0.02f, 0.30f, 0.45f},
-                               {0.5f, 0.05f, 0.01f, 0.0f},
-                               {0.0f, 0.0f, 0.08f, 0.35f}};
+    const float cross[3][4] = {
+        {0.0f, 0.02f, 0.30f, 0.45f}, {0.5f, 0.05f, 0.01f, 0.0f}, {0.0f, 0.0f, 0.08f, 0.35f}};
     const double act[3] = {2.0e5, 1.5e5, 9.0e4};
     const double sd[3] = {0.03, 0.04, 0.05};
     for (int i = 1; i <= ka; ++i) {
@@ -187,8 +187,10 @@ TEST(Effsig, CrossSectionPartEntersOnlyTheDiagonal) {
   // rows; reaction 3: group 4 alone, 20 %.
   adjust::write_block_header(s.rt, {2, 3, 4});
   const double c13 = s.d.cross(1, 3), c14 = s.d.cross(1, 4);
-  adjust::write_row(s.rt, adjust::UNIT_XSBLOCKS, std::vector<double>{0.01 * c13 * c13, 0.01 * c13 * c14});
-  adjust::write_row(s.rt, adjust::UNIT_XSBLOCKS, std::vector<double>{0.01 * c14 * c13, 0.01 * c14 * c14});
+  adjust::write_row(s.rt, adjust::UNIT_XSBLOCKS,
+                    std::vector<double>{0.01 * c13 * c13, 0.01 * c13 * c14});
+  adjust::write_row(s.rt, adjust::UNIT_XSBLOCKS,
+                    std::vector<double>{0.01 * c14 * c13, 0.01 * c14 * c14});
   adjust::write_block_header(s.rt, {0, 5, 4});
   adjust::write_block_header(s.rt, {1, 4, 4});
   const double c34 = s.d.cross(3, 4);

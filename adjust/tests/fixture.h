@@ -38,7 +38,8 @@ inline void make_binary_library(const fs::path& xslibf, const fs::path& out) {
 // The fixture files copied into dir under short names: act6.act, act6.cov,
 // xs6.bin (binary from xs6.xslibf), xs6.xsccov, flu6.flu, flu6.flucov.
 inline void copy_fixture(const fs::path& dir) {
-  for (const char* f : {"act6.act", "act6.cov", "xs6.xsccov", "flu6.flu", "flu6.flucov", "xs6.xslibf"}) {
+  for (const char* f :
+       {"act6.act", "act6.cov", "xs6.xsccov", "flu6.flu", "flu6.flucov", "xs6.xslibf"}) {
     fs::copy_file(data_path(f), dir / f, fs::copy_options::overwrite_existing);
   }
   make_binary_library(data_path("xs6.xslibf"), dir / "xs6.bin");
@@ -49,8 +50,7 @@ inline void copy_fixture(const fs::path& dir) {
 // file LIST of the folder.
 class Session {
  public:
-  explicit Session(const std::string& answers)
-      : old_dir_(fs::current_path()), in_(answers) {
+  explicit Session(const std::string& answers) : old_dir_(fs::current_path()), in_(answers) {
     fs::current_path(dir_.path());
     copy_fixture(dir_.path());
     old_in_ = std::cin.rdbuf(in_.rdbuf());

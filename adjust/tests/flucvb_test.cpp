@@ -1,12 +1,13 @@
 // The fluence covariance file: its records as an independent reader of
 // Fortran records sees them, and the package's reader on good and broken
 // files.
+#include "adjust/flucvb.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "adjust/flucvb.h"
 #include "core/errors.h"
 #include "core/record.h"
 #include "core/testkit/testkit.h"

@@ -11,7 +11,9 @@ namespace vorn::adjust::reference {
 
 using Mat = std::vector<std::vector<double>>;
 
-inline Mat zeros(int n, int m) { return Mat(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(m), 0.0)); }
+inline Mat zeros(int n, int m) {
+  return Mat(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(m), 0.0));
+}
 
 inline Mat mul(const Mat& a, const Mat& b) {
   Mat c = zeros(static_cast<int>(a.size()), static_cast<int>(b[0].size()));
@@ -60,13 +62,13 @@ inline Mat column(const std::vector<double>& v) {
 // and optionally each reaction's relative cross-section covariance.
 struct Problem {
   int kg = 0, ka = 0;
-  std::vector<float> e;             // kg+1 boundaries
+  std::vector<float> e;                   // kg+1 boundaries
   std::vector<std::vector<float>> cross;  // [ka][kg]
-  std::vector<double> f0;           // kg
-  Mat rflu;                         // kg x kg relative
-  std::vector<double> act;          // ka
-  Mat rcova;                        // ka x ka relative
-  std::vector<Mat> rxs;             // ka of kg x kg relative, empty: none
+  std::vector<double> f0;                 // kg
+  Mat rflu;                               // kg x kg relative
+  std::vector<double> act;                // ka
+  Mat rcova;                              // ka x ka relative
+  std::vector<Mat> rxs;                   // ka of kg x kg relative, empty: none
 
   Mat M() const {
     Mat m = zeros(kg, kg);

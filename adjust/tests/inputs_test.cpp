@@ -98,10 +98,13 @@ TEST(Rdact, ActivitiesFactorAndCovarianceFile) {
   EXPECT_EQ(l[l.size() - 2], "  2   4.00 %     30 100");
   EXPECT_EQ(l[l.size() - 1], "  3   3.00 %      0 -19 100");
   // The prompts, each ending with an empty line.
-  EXPECT_NE(s.console().find(" GIVE NAME OF ACTIVITY FILE\n\n GIVE FACTOR FOR MULTIPLICATION WITH ACTIVITIES\n\n"),
-            std::string::npos);
-  EXPECT_NE(s.console().find(" GIVE IVAR !\n\n GIVE NAME OF ACTIVITY FORMATTED COVARIANCE FILE\n\n"),
-            std::string::npos);
+  EXPECT_NE(
+      s.console().find(
+          " GIVE NAME OF ACTIVITY FILE\n\n GIVE FACTOR FOR MULTIPLICATION WITH ACTIVITIES\n\n"),
+      std::string::npos);
+  EXPECT_NE(
+      s.console().find(" GIVE IVAR !\n\n GIVE NAME OF ACTIVITY FORMATTED COVARIANCE FILE\n\n"),
+      std::string::npos);
 }
 
 TEST(Rdact, DiagonalCovarianceFromTheActivityFile) {
@@ -111,7 +114,8 @@ TEST(Rdact, DiagonalCovarianceFromTheActivityFile) {
   EXPECT_DOUBLE_EQ(d.act(2), 4.900E+10);
   EXPECT_DOUBLE_EQ(d.sact(2), 5.0 / 100.0);
   for (int i = 1; i <= 3; ++i) {
-    for (int j = 1; j <= 3; ++j) EXPECT_DOUBLE_EQ(d.cova(i, j), i == j ? d.sact(i) * d.sact(i) : 0.0);
+    for (int j = 1; j <= 3; ++j)
+      EXPECT_DOUBLE_EQ(d.cova(i, j), i == j ? d.sact(i) * d.sact(i) : 0.0);
   }
   const auto l = s.listing();
   EXPECT_EQ(l.back(), "  3   3.50 %      0   0 100");
@@ -134,8 +138,8 @@ TEST(Rdact, FaultsOfTheActivityFile) {
   const Case cases[] = {
       // Fewer reaction lines than KA: no zeros carried into the matrix.
       {"truncated", kActHead, true, "UNIT 20"},
-      {"unreadable activity",
-       std::string(kActHead) + "AU197NG  2.4X0E+13     3.500   7925  102\n", true, "UNIT 20"},
+      {"unreadable activity", std::string(kActHead) + "AU197NG  2.4X0E+13     3.500   7925  102\n",
+       true, "UNIT 20"},
       {"unreadable count", "HEADLINE\n   three\n", true, "UNIT 20"},
       {"empty file", "", true, "UNIT 20"},
       {"too many reactions", "HEADLINE\n   31\n", true, "31"},
@@ -166,14 +170,17 @@ TEST(Rdact, FaultsOfTheActivityCovarianceFile) {
   const std::string err = " ERROR IN READING COVARIANCE-FILE OF ACTIVITIES";
   const Case cases[] = {
       // Fewer standard deviations than activities: the count message, then the stop.
-      {"KAC below KA", head + "    2\n 2.500E+00 4.000E+00\n 1000  300 1000\n",
+      {"KAC below KA",
+       head + "    2\n 2.500E+00 4.000E+00\n 1000  300 1000\n",
        {" KAC.NE. KA     KA,KAC:    3    2", err}},
       {"headline missing", "", {err}},
       {"count unreadable", head + "    x\n", {err}},
       // A short line is read with blank (zero) fields; the end of the file is the fault.
       {"standard deviations missing", head + "    3\n", {err}},
       {"correlations missing", head + "    3\n 2.500E+00 4.000E+00 3.000E+00\n", {err}},
-      {"correlation unreadable", head + "    3\n 2.500E+00 4.000E+00 3.000E+00\n 1000  3x0 1000\n", {err}},
+      {"correlation unreadable",
+       head + "    3\n 2.500E+00 4.000E+00 3.000E+00\n 1000  3x0 1000\n",
+       {err}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,11 +189,14 @@ TEST(Rdact, FaultsOfTheActivityCovarianceFile) {
     expect_data_stop([&] { RDACT(s.rt, s.d); });
     const auto l = s.listing();
     ASSERT_GE(l.size(), c.last.size());
-    for (size_t i = 0; i < c.last.size(); ++i) EXPECT_EQ(l[l.size() - c.last.size() + i], c.last[i]);
+    for (size_t i = 0; i < c.last.size(); ++i)
+      EXPECT_EQ(l[l.size() - c.last.size() + i], c.last[i]);
   }
   // More standard deviations than activities: reported, and the first KA used.
   Session s("act6.act\n1.0\n1\nbig.cov\n");
-  s.write("big.cov", head + "    4\n 2.500E+00 4.000E+00 3.000E+00 9.000E+00\n 1000  300 1000    0 -200 1000\n");
+  s.write(
+      "big.cov",
+      head + "    4\n 2.500E+00 4.000E+00 3.000E+00 9.000E+00\n 1000  300 1000    0 -200 1000\n");
   RDACT(s.rt, s.d);
   EXPECT_DOUBLE_EQ(s.d.sact(3), static_cast<double>(3.0f) / 100.0);
   EXPECT_GE(find_line(s.listing(), " KAC.NE. KA     KA,KAC:    3    4"), 0);
@@ -231,11 +241,13 @@ TEST(Rdxsec, CrossSectionsDoseListAndCovarianceBlocks) {
   EXPECT_EQ(h.NRO, 3);
   EXPECT_EQ(h.K0, 4);
   EXPECT_EQ(h.ILG, 6);
-  const float r1[3][3] = {{1.0E-2f, 5.0E-3f, 0.0f}, {5.0E-3f, 4.0E-3f, 1.0E-3f}, {0.0f, 1.0E-3f, 2.5E-3f}};
+  const float r1[3][3] = {
+      {1.0E-2f, 5.0E-3f, 0.0f}, {5.0E-3f, 4.0E-3f, 1.0E-3f}, {0.0f, 1.0E-3f, 2.5E-3f}};
   std::vector<double> row(3);
   for (int j = 0; j < 3; ++j) {
     read_row(s.rt, UNIT_XSBLOCKS, row);
-    for (int l = 0; l < 3; ++l) EXPECT_DOUBLE_EQ(row[static_cast<size_t>(l)], v(fe54[3 + j], fe54[3 + l], r1[j][l]));
+    for (int l = 0; l < 3; ++l)
+      EXPECT_DOUBLE_EQ(row[static_cast<size_t>(l)], v(fe54[3 + j], fe54[3 + l], r1[j][l]));
   }
   // Block 2 (FE56NP, no rows): its header all the same.
   h = read_block_header(s.rt);
@@ -247,12 +259,16 @@ TEST(Rdxsec, CrossSectionsDoseListAndCovarianceBlocks) {
   EXPECT_EQ(h.NRO, 5);
   EXPECT_EQ(h.K0, 2);
   EXPECT_EQ(h.ILG, 6);
-  const float r3[5][5] = {{9.0E-4f, 4.5E-4f, 0, 0, 0}, {4.5E-4f, 9.0E-4f, 0, 0, 0}, {0, 0, 1.6E-3f, 0, 0},
-                          {0, 0, 0, 2.5E-3f, 0}, {0, 0, 0, 0, 4.0E-3f}};
+  const float r3[5][5] = {{9.0E-4f, 4.5E-4f, 0, 0, 0},
+                          {4.5E-4f, 9.0E-4f, 0, 0, 0},
+                          {0, 0, 1.6E-3f, 0, 0},
+                          {0, 0, 0, 2.5E-3f, 0},
+                          {0, 0, 0, 0, 4.0E-3f}};
   row.assign(5, 0.0);
   for (int j = 0; j < 5; ++j) {
     read_row(s.rt, UNIT_XSBLOCKS, row);
-    for (int l = 0; l < 5; ++l) EXPECT_DOUBLE_EQ(row[static_cast<size_t>(l)], v(au[1 + j], au[1 + l], r3[j][l]));
+    for (int l = 0; l < 5; ++l)
+      EXPECT_DOUBLE_EQ(row[static_cast<size_t>(l)], v(au[1 + j], au[1 + l], r3[j][l]));
   }
   EXPECT_FALSE(s.rt.try_read_record(UNIT_XSBLOCKS).has_value());
 
@@ -261,10 +277,12 @@ TEST(Rdxsec, CrossSectionsDoseListAndCovarianceBlocks) {
   ASSERT_GE(at, 2);
   EXPECT_EQ(l[static_cast<size_t>(at - 2)], std::string(72, '-'));
   EXPECT_EQ(l[static_cast<size_t>(at - 1)], "");
-  const std::vector<std::string> tail = {" ", " COVARIANCE MATRIX OF X-SECTIONS FROM: xs6.xsccov          ", "", ""};
+  const std::vector<std::string> tail = {
+      " ", " COVARIANCE MATRIX OF X-SECTIONS FROM: xs6.xsccov          ", "", ""};
   ASSERT_EQ(l.size(), static_cast<size_t>(at) + 1 + tail.size());
   for (size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(l[static_cast<size_t>(at) + 1 + i], tail[i]);
-  EXPECT_NE(s.console().find(" NAME OF FILE 15, BINARY CROSS SECTION FILE\n  (E.G. CROSSBIN ?\n\n"), std::string::npos);
+  EXPECT_NE(s.console().find(" NAME OF FILE 15, BINARY CROSS SECTION FILE\n  (E.G. CROSSBIN ?\n\n"),
+            std::string::npos);
 }
 
 TEST(Rdxsec, NoCrossSectionCovariances) {
@@ -276,7 +294,8 @@ TEST(Rdxsec, NoCrossSectionCovariances) {
   EXPECT_FALSE(s.rt.is_open(UNIT_XSLIB));
   EXPECT_TRUE(s.rt.is_open(UNIT_ACT));  // open to the end of the run
   const auto l = s.listing();
-  const std::vector<std::string> tail = {" ", " NO COVARIANCE INFORMATION ON CROSS SECTIONS", " AVAILABLE (ICOVC=0)", ""};
+  const std::vector<std::string> tail = {" ", " NO COVARIANCE INFORMATION ON CROSS SECTIONS",
+                                         " AVAILABLE (ICOVC=0)", ""};
   for (size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(l[l.size() - tail.size() + i], tail[i]);
 }
 
@@ -284,12 +303,15 @@ TEST(Rdxsec, MissingReactions) {
   // An activity reaction the cross-section file lacks: named, exit 1.
   {
     Session s("miss.act\n1.0\n0\nxs6.bin\n0\n");
-    s.write("miss.act", "H\n    2\nFE54NP   2.600E+11     2.000\nCU63NA   1.000E+10     4.000\n    0\nFE54NP\n");
+    s.write(
+        "miss.act",
+        "H\n    2\nFE54NP   2.600E+11     2.000\nCU63NA   1.000E+10     4.000\n    0\nFE54NP\n");
     RDACT(s.rt, s.d);
     expect_data_stop([&] { RDXSEC(s.rt, s.d); });
     const auto l = s.listing();
     EXPECT_EQ(l[l.size() - 2], " REACTION CU63NA     NOT ON CROSS SECTION FILE");
-    EXPECT_EQ(l.back(), " ACTIVITY REACTION CU63NA   NOT ON CROSS SECTION FILE: NO ADJUSTMENT POSSIBLE");
+    EXPECT_EQ(l.back(),
+              " ACTIVITY REACTION CU63NA   NOT ON CROSS SECTION FILE: NO ADJUSTMENT POSSIBLE");
   }
   // A missing dose reaction: reported by the locator, its cross sections stay
   // zero and the run goes on.  ND = 0 reads the reference line alone.
@@ -344,7 +366,8 @@ TEST(Rdxsec, LibraryOnMoreThanOneHundredGroups) {
 TEST(Rdxsec, FaultsOfTheCrossSectionCovarianceFile) {
   const std::string b1 =
       "FE54NP     2625  103    6    4    6\n"
-      " 1.000E-02 5.000E-03 0.000E+00\n 5.000E-03 4.000E-03 1.000E-03\n 0.000E+00 1.000E-03 2.500E-03\n";
+      " 1.000E-02 5.000E-03 0.000E+00\n 5.000E-03 4.000E-03 1.000E-03\n 0.000E+00 1.000E-03 "
+      "2.500E-03\n";
   const std::string b2 = "FE56NP     2631  103    6    7    6\n";
   const std::string b3 = "AU197NG    7925  102    6    6    6\n 1.000E-03\n";
   struct Case {
@@ -354,11 +377,15 @@ TEST(Rdxsec, FaultsOfTheCrossSectionCovarianceFile) {
   };
   const std::string err = " ERROR READING CROSS SECTION COVARIANCE FILE";
   const Case cases[] = {
-      {"other group count", "FE54NP     2625  103    5    4    5\n", " CROSS SECTION COVARIANCE BLOCK   1 (FE54NP  ): NUMBER OF GROUPS 5 NOT EQUAL TO 6"},
-      {"last group above KG", "FE54NP     2625  103    6    4    7\n", " CROSS SECTION COVARIANCE BLOCK   1 (FE54NP  ): FIRST AND LAST GROUP 4, 7 NOT IN 1..6"},
-      {"first group 0", "FE54NP     2625  103    6    0    3\n", " CROSS SECTION COVARIANCE BLOCK   1 (FE54NP  ): FIRST AND LAST GROUP 0, 3 NOT IN 1..6"},
+      {"other group count", "FE54NP     2625  103    5    4    5\n",
+       " CROSS SECTION COVARIANCE BLOCK   1 (FE54NP  ): NUMBER OF GROUPS 5 NOT EQUAL TO 6"},
+      {"last group above KG", "FE54NP     2625  103    6    4    7\n",
+       " CROSS SECTION COVARIANCE BLOCK   1 (FE54NP  ): FIRST AND LAST GROUP 4, 7 NOT IN 1..6"},
+      {"first group 0", "FE54NP     2625  103    6    0    3\n",
+       " CROSS SECTION COVARIANCE BLOCK   1 (FE54NP  ): FIRST AND LAST GROUP 0, 3 NOT IN 1..6"},
       {"another reaction", b1 + "FE54NA     2625  107    6    7    6\n",
-       " CROSS SECTION COVARIANCE BLOCK   2 (FE54NA  ): REACTION FE54NA   IS NOT ACTIVITY REACTION FE56NP  "},
+       " CROSS SECTION COVARIANCE BLOCK   2 (FE54NA  ): REACTION FE54NA   IS NOT ACTIVITY REACTION "
+       "FE56NP  "},
       {"rows short", "FE54NP     2625  103    6    4    6\n 1.000E-02 5.000E-03 0.000E+00\n", ""},
       {"blocks missing", b1 + b2, ""},
       {"unreadable value", b1 + b2 + "AU197NG    7925  102    6    6    6\n 1.0x0E-03\n", ""},
@@ -399,7 +426,8 @@ TEST(Rdxsec, FaultsOfTheCrossSectionCovarianceFile) {
 // The rows of unit 36 after RDFLU (which leaves it rewound).
 std::vector<std::vector<double>> rows36(Session& s) {
   const int n = read_rows_head(s.rt);
-  std::vector<std::vector<double>> r(static_cast<size_t>(n), std::vector<double>(static_cast<size_t>(n)));
+  std::vector<std::vector<double>> r(static_cast<size_t>(n),
+                                     std::vector<double>(static_cast<size_t>(n)));
   for (auto& row : r) read_row(s.rt, UNIT_FLUROWS, row);
   return r;
 }
@@ -442,12 +470,14 @@ TEST(Rdflu, OneOverEWithUncertaintiesOfTheSpectrum) {
   ASSERT_GE(find_line(l, " ********* ARBITRARY SPECTRUM, 1/E USED"), 0);
   int first = find_line(l, "               FLUENCE         RELATIVE     ABSOLUTE");
   ASSERT_GE(first, 0);
-  for (int k = 0; k < 6; ++k) EXPECT_NE(l[static_cast<size_t>(first + 2 + k)].find(" +- 100.000%  +-"), std::string::npos);
+  for (int k = 0; k < 6; ++k)
+    EXPECT_NE(l[static_cast<size_t>(first + 2 + k)].find(" +- 100.000%  +-"), std::string::npos);
   // SC = sum of F0(K)^2 (diagonal, R = 1).
   double sc = 0.0;
   for (int k = 1; k <= 6; ++k) sc += d.f0(k) * d.f0(k);
   char buf[64];
-  std::snprintf(buf, sizeof buf, " REL. UNCERTAINTY OF INPUT FLUENCE  : %10.3f %%", 100.0 * std::sqrt(sc));
+  std::snprintf(buf, sizeof buf, " REL. UNCERTAINTY OF INPUT FLUENCE  : %10.3f %%",
+                100.0 * std::sqrt(sc));
   EXPECT_GE(find_line(l, buf), 0);
 }
 
@@ -462,14 +492,18 @@ TEST(Rdflu, SinglePercentage) {
   // The first group: E, F0/width, 10 %, the absolute value and F0 per lethargy.
   const KledonData& d = s.d;
   const float fe = static_cast<float>(d.f0(1) / (static_cast<double>(kBounds[1]) - kBounds[0]));
-  const float fl = static_cast<float>(d.f0(1) / std::log(static_cast<double>(kBounds[1]) / kBounds[0]));
+  const float fl =
+      static_cast<float>(d.f0(1) / std::log(static_cast<double>(kBounds[1]) / kBounds[0]));
   char want[128];
   std::snprintf(want, sizeof want, "   1.0000E-10%12.4E +-  10.000%%  +-%12.3E%12.3E", fe,
-                static_cast<double>(static_cast<float>(static_cast<double>(10.0f) * fe / 100.0)), fl);
+                static_cast<double>(static_cast<float>(static_cast<double>(10.0f) * fe / 100.0)),
+                fl);
   ASSERT_GE(first, 1);
-  EXPECT_EQ(l[static_cast<size_t>(first - 1)], "    ENERGY     SPECTRAL               UNCERTAINTY        F(E)*E");
+  EXPECT_EQ(l[static_cast<size_t>(first - 1)],
+            "    ENERGY     SPECTRAL               UNCERTAINTY        F(E)*E");
   EXPECT_EQ(l[static_cast<size_t>(first + 2)], want);
-  EXPECT_NE(s.console().find(" NO COVARIANCE AVAILABLE, COVARIANCE MATRIX TAKEN AS DIAGONAL\n WITH X.XX % CONTRIBUTION.   GIVE X.XX \n\n"),
+  EXPECT_NE(s.console().find(" NO COVARIANCE AVAILABLE, COVARIANCE MATRIX TAKEN AS DIAGONAL\n WITH "
+                             "X.XX % CONTRIBUTION.   GIVE X.XX \n\n"),
             std::string::npos);
 }
 
@@ -495,7 +529,9 @@ TEST(Rdflu, FluenceFileWithItsUncertaintiesAndCovarianceFile) {
       diag[static_cast<size_t>(k)] = rel * rel;
     }
     const auto r = rows36(s);
-    for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(r[static_cast<size_t>(k)][static_cast<size_t>(k)], diag[static_cast<size_t>(k)]);
+    for (int k = 0; k < 6; ++k)
+      EXPECT_DOUBLE_EQ(r[static_cast<size_t>(k)][static_cast<size_t>(k)],
+                       diag[static_cast<size_t>(k)]);
     expect_diagonal(r, diag);
     const auto l = s.listing();
     EXPECT_GE(find_line(l, " HEADLINE INPUT FLUENCE FILE 14: "), 0);
@@ -508,7 +544,9 @@ TEST(Rdflu, FluenceFileWithItsUncertaintiesAndCovarianceFile) {
     RDFLU(s.rt, s.d);
     const auto r = rows36(s);
     const float pct[6] = {10.0f, 20.0f, 15.0f, 10.0f, 8.0f, 20.0f};
-    auto sdk = [&](int k) { return static_cast<double>(static_cast<float>(static_cast<double>(pct[k]) / 100.0)); };
+    auto sdk = [&](int k) {
+      return static_cast<double>(static_cast<float>(static_cast<double>(pct[k]) / 100.0));
+    };
     EXPECT_DOUBLE_EQ(r[0][0], 1000.0 * sdk(0) * sdk(0) / 1000.0);
     EXPECT_DOUBLE_EQ(r[1][0], 500.0 * sdk(1) * sdk(0) / 1000.0);
     EXPECT_DOUBLE_EQ(r[0][1], 500.0 * sdk(0) * sdk(1) / 1000.0);
@@ -569,8 +607,10 @@ TEST(Rdflu, ModeratedReactorSpectrum) {
   std::vector<double> t(kg), f(kg);
   double st = 0.0;
   for (int k = 0; k < kg; ++k) {
-    const float em = static_cast<float>(std::sqrt(static_cast<double>(kBounds[k + 1]) * kBounds[k]));
-    t[static_cast<size_t>(k)] = (static_cast<double>(kBounds[k + 1]) - kBounds[k]) * std::sqrt(static_cast<double>(em)) *
+    const float em =
+        static_cast<float>(std::sqrt(static_cast<double>(kBounds[k + 1]) * kBounds[k]));
+    t[static_cast<size_t>(k)] = (static_cast<double>(kBounds[k + 1]) - kBounds[k]) *
+                                std::sqrt(static_cast<double>(em)) *
                                 std::exp(-em / 1.2899999618530273);
     st += t[static_cast<size_t>(k)];
   }
@@ -579,7 +619,8 @@ TEST(Rdflu, ModeratedReactorSpectrum) {
   for (int k = 0; k < kg; ++k) {
     double tail = 0.0;
     for (int l = k; l < kg; ++l) tail += t[static_cast<size_t>(l)];
-    f[static_cast<size_t>(k)] = t[static_cast<size_t>(k)] + std::log(static_cast<double>(kBounds[k + 1]) / kBounds[k]) * tail;
+    f[static_cast<size_t>(k)] = t[static_cast<size_t>(k)] +
+                                std::log(static_cast<double>(kBounds[k + 1]) / kBounds[k]) * tail;
     fs += f[static_cast<size_t>(k)];
   }
   for (int k = 0; k < kg; ++k) EXPECT_NEAR(d.f0(k + 1), f[static_cast<size_t>(k)] / fs, 1e-14);
@@ -588,12 +629,15 @@ TEST(Rdflu, ModeratedReactorSpectrum) {
     for (int j = 0; j < kg; ++j) {
       double sum = 0.0;
       for (int l = std::max(k, j); l < kg; ++l) {
-        const float a = static_cast<float>(kBounds[k + 1] - static_cast<double>(kBounds[k]) + (l == k ? 1.0 : 0.0));
-        const float b = static_cast<float>(kBounds[j + 1] - static_cast<double>(kBounds[j]) + (l == j ? 1.0 : 0.0));
+        const float a = static_cast<float>(kBounds[k + 1] - static_cast<double>(kBounds[k]) +
+                                           (l == k ? 1.0 : 0.0));
+        const float b = static_cast<float>(kBounds[j + 1] - static_cast<double>(kBounds[j]) +
+                                           (l == j ? 1.0 : 0.0));
         sum += t[static_cast<size_t>(l)] * t[static_cast<size_t>(l)] * a * b;
       }
       const double want = sum / (f[static_cast<size_t>(k)] * f[static_cast<size_t>(j)]);
-      EXPECT_NEAR(r[static_cast<size_t>(k)][static_cast<size_t>(j)], want, 1e-12 * std::fabs(want)) << k << "," << j;
+      EXPECT_NEAR(r[static_cast<size_t>(k)][static_cast<size_t>(j)], want, 1e-12 * std::fabs(want))
+          << k << "," << j;
     }
   }
   EXPECT_GE(find_line(s.listing(), " ********** MODERATED REACTOR SPECTRUM"), 0);
@@ -621,7 +665,10 @@ TEST(Rdflu, IntervalsTypedAtTheConsole) {
     set_groups(s.d);
     RDFLU(s.rt, s.d);
     const auto r = rows36(s);
-    for (int k = 0; k < 6; ++k) EXPECT_NEAR(std::sqrt(r[static_cast<size_t>(k)][static_cast<size_t>(k)]) * 100.0, c.pct[static_cast<size_t>(k)], 1e-5) << k;
+    for (int k = 0; k < 6; ++k)
+      EXPECT_NEAR(std::sqrt(r[static_cast<size_t>(k)][static_cast<size_t>(k)]) * 100.0,
+                  c.pct[static_cast<size_t>(k)], 1e-5)
+          << k;
   }
   // 100 pairs including the closing one fit; a 101st is refused.
   std::string many = "0\n3\n";
@@ -641,13 +688,16 @@ TEST(Rdflu, IntervalsTypedAtTheConsole) {
 TEST(Rdflu, RefusedChoicesAndFiles) {
   const std::string flu5 =
       "FIVE\n    2,   1,\n    1,   5,   5, 2.00000E+01,    1\n"
-      "   1.0E-10, 1.0, 0.1,\n   1.0E-6, 1.0, 0.1,\n   1.0E-3, 1.0, 0.1,\n   1.0E-1, 1.0, 0.1,\n   1.0, 1.0, 0.1,\n";
+      "   1.0E-10, 1.0, 0.1,\n   1.0E-6, 1.0, 0.1,\n   1.0E-3, 1.0, 0.1,\n   1.0E-1, 1.0, 0.1,\n   "
+      "1.0, 1.0, 0.1,\n";
   const std::string zero =
       "ZERO\n    2,   1,\n    1,   6,   6, 2.00000E+01,    1\n"
-      "   1.0E-10, 1.0, 0.1,\n   1.0E-6, 1.0, 0.1,\n   1.0E-3, 0.0, 0.0,\n   1.0E-1, 1.0, 0.1,\n   1.0, 1.0, 0.1,\n   5.0, 1.0, 0.1,\n";
+      "   1.0E-10, 1.0, 0.1,\n   1.0E-6, 1.0, 0.1,\n   1.0E-3, 0.0, 0.0,\n   1.0E-1, 1.0, 0.1,\n   "
+      "1.0, 1.0, 0.1,\n   5.0, 1.0, 0.1,\n";
   const std::string twocol =
       "TWO\n    2,   1,\n    1,   6,   6, 2.00000E+01,    0\n"
-      "   1.0E-10, 1.0,\n   1.0E-6, 1.0,\n   1.0E-3, 1.0,\n   1.0E-1, 1.0,\n   1.0, 1.0,\n   5.0, 1.0,\n";
+      "   1.0E-10, 1.0,\n   1.0E-6, 1.0,\n   1.0E-3, 1.0,\n   1.0E-1, 1.0,\n   1.0, 1.0,\n   5.0, "
+      "1.0,\n";
   const std::string mode0 = "POINT\n    0,   1,\n";
   const std::string cov5 = "COV5\n    5\n";
   struct Case {
@@ -659,12 +709,14 @@ TEST(Rdflu, RefusedChoicesAndFiles) {
   };
   const Case cases[] = {
       {"IRAC 3", "3\n", "", "", " IRAC=    3 IS NOT 0, 1 OR 2: NO PRIOR SPECTRUM"},
-      {"IVARF 4", "0\n4\n", "", "", " IVARF=    4 IS NOT 0, 1, 2 OR 3: NO COVARIANCE OF THE PRIOR FLUENCE"},
+      {"IVARF 4", "0\n4\n", "", "",
+       " IVARF=    4 IS NOT 0, 1, 2 OR 3: NO COVARIANCE OF THE PRIOR FLUENCE"},
       {"other group count", "2\nin.flu\n", flu5, "", ""},
       {"point values", "2\nin.flu\n", mode0, "", " NO GROUP AVERAGES AS INPUT, MODE=    0"},
       {"zero group value", "2\nin.flu\n2\n", zero, "",
        " IVARF=2: GROUP    3 OF THE SPECTRUM INPUT FILE HAS A ZERO VALUE, NO RELATIVE UNCERTAINTY"},
-      {"no uncertainties", "2\nin.flu\n2\n", twocol, "", " IVARF=2: THE SPECTRUM INPUT FILE HOLDS NO UNCERTAINTIES"},
+      {"no uncertainties", "2\nin.flu\n2\n", twocol, "",
+       " IVARF=2: THE SPECTRUM INPUT FILE HOLDS NO UNCERTAINTIES"},
       {"covariance on other groups", "0\n1\nin.cov\n", "", cov5,
        " NUMBER OF GROUPS OF FLUENCE COVARIANCE FILE    5 NOT EQUALS KG=    6"},
   };
@@ -679,7 +731,8 @@ TEST(Rdflu, RefusedChoicesAndFiles) {
     if (c.last.empty()) {
       // The group count check: its line and the empty line after it.
       ASSERT_GE(l.size(), 2u);
-      EXPECT_EQ(l[l.size() - 2], " NUMBER KG1 OF GROUPS IN FLUX FILE NOT EQUALS KG KG1=    5 KG=    6");
+      EXPECT_EQ(l[l.size() - 2],
+                " NUMBER KG1 OF GROUPS IN FLUX FILE NOT EQUALS KG KG1=    5 KG=    6");
       EXPECT_EQ(l.back(), "");
     } else {
       EXPECT_EQ(l.back(), c.last);

@@ -330,7 +330,8 @@ TEST(KledonEndToEnd, FactorComputedOnceMatchesTheTextbookUpdate) {
   const int head = adjust::testing::find_line(
       o.listing, "            EL    FLUX PER DE  GROUP FLUX    PER DLNE        +-");
   ASSERT_GE(head, 0);
-  const std::regex row(R"( [ 0-9]{4}  0\.\d{4}E[+-]\d\d( [ -]\d\.\d{4}E[+-]\d\d){3} +-?\d+\.\d\d%)");
+  const std::regex row(
+      R"( [ 0-9]{4}  0\.\d{4}E[+-]\d\d( [ -]\d\.\d{4}E[+-]\d\d){3} +-?\d+\.\d\d%)");
   double norm = 0;
   for (int k = 0; k < p.kg; ++k) {
     const std::string& line = o.listing[head + 3 + k];

@@ -48,10 +48,11 @@ int expected_exit(const std::vector<std::string>& listing) {
 TEST(KledonFrame, CompleteInputSet) {
   testkit::ScratchDir dir("kledon-frame");
   testing::copy_fixture(dir.path());
-  const auto r = testkit::run_program(
-      "kledon",
-      answers("kledon.lst", "act6.act\n1.0\n1\nact6.cov\n", "xs6.bin\n1\nxs6.xsccov\n", "2\nflu6.flu\n1\nflu6.flucov\n"),
-      dir.path());
+  const auto r =
+      testkit::run_program("kledon",
+                           answers("kledon.lst", "act6.act\n1.0\n1\nact6.cov\n",
+                                   "xs6.bin\n1\nxs6.xsccov\n", "2\nflu6.flu\n1\nflu6.flucov\n"),
+                           dir.path());
   const auto l = testkit::read_lines(dir / "kledon.lst");
   ASSERT_EQ(r.exit_code, expected_exit(l)) << r.err;
   ASSERT_GE(l.size(), kBanner.size());
@@ -80,8 +81,12 @@ TEST(KledonFrame, CompleteInputSet) {
   EXPECT_TRUE(fs::exists(dir / "out.cov"));
   if (r.exit_code == 0) {
     const std::vector<std::string> tail = {
-        " ", " NAME OF ABSOLUTE SPECTRUM OUTPUT FLUX-FILE out.flu             ", " ",
-        " NAME OF ABSOLUTE SPECTRUM OUTPUT COV-F-FILE: out.cov             ", " ", " END OF CALCULATION ",
+        " ",
+        " NAME OF ABSOLUTE SPECTRUM OUTPUT FLUX-FILE out.flu             ",
+        " ",
+        " NAME OF ABSOLUTE SPECTRUM OUTPUT COV-F-FILE: out.cov             ",
+        " ",
+        " END OF CALCULATION ",
         std::string(72, '-')};
     ASSERT_GE(l.size(), tail.size());
     for (size_t i = 0; i < tail.size(); ++i) EXPECT_EQ(l[l.size() - tail.size() + i], tail[i]);
@@ -120,7 +125,8 @@ TEST(KledonFrame, EveryPriorChoiceEndToEnd) {
       {"1/E, its own 100 %", "0\n2\n", " ********* ARBITRARY SPECTRUM, 1/E USED"},
       {"1/E, 10 %", "0\n0\n10.0\n", " ********* ARBITRARY SPECTRUM, 1/E USED"},
       {"moderated spectrum", "1\n2\n", " ********** MODERATED REACTOR SPECTRUM"},
-      {"fluence file, its uncertainties", "2\nflu6.flu\n2\n", " NAME OF SPECTRUM INPUT FILE: flu6.flu            "},
+      {"fluence file, its uncertainties", "2\nflu6.flu\n2\n",
+       " NAME OF SPECTRUM INPUT FILE: flu6.flu            "},
       {"fluence file, intervals", "2\nflu6.flu\n3\n1.0E-10,10.0\n1.0,20.0\n0.0,0.0\n",
        " NAME OF SPECTRUM INPUT FILE: flu6.flu            "},
   };
@@ -129,7 +135,8 @@ TEST(KledonFrame, EveryPriorChoiceEndToEnd) {
     testkit::ScratchDir dir("kledon-prior");
     testing::copy_fixture(dir.path());
     const auto r = testkit::run_program(
-        "kledon", answers("LPT1", "act6.act\n1.0\n0\n", "xs6.bin\n0\n", c.prior, "out.flu\nout.cov\n", "1\n"),
+        "kledon",
+        answers("LPT1", "act6.act\n1.0\n0\n", "xs6.bin\n0\n", c.prior, "out.flu\nout.cov\n", "1\n"),
         dir.path());
     // "LPT1" is a listing file of that name.
     const auto l = testkit::read_lines(dir / "LPT1");
@@ -176,8 +183,9 @@ TEST(KledonFrame, InputFaultsStopBeforeTheOutputFiles) {
     SCOPED_TRACE(c.what);
     testkit::ScratchDir dir("kledon-fault");
     testing::copy_fixture(dir.path());
-    testkit::write_file(dir / "miss.act",
-                        "H\n    2\nFE54NP   2.600E+11     2.000\nCU63NA   1.000E+10     4.000\n    0\nFE54NP\n");
+    testkit::write_file(
+        dir / "miss.act",
+        "H\n    2\nFE54NP   2.600E+11     2.000\nCU63NA   1.000E+10     4.000\n    0\nFE54NP\n");
     const auto r = testkit::run_program("kledon", c.answers, dir.path());
     EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
     const auto l = testkit::read_lines(dir / "kledon.lst");

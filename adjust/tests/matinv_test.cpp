@@ -47,7 +47,8 @@ Matrix covariance(int n, int ndim, std::mt19937& gen) {
   Matrix m(n, ndim);
   for (int i = 1; i <= n; ++i) {
     for (int j = 1; j <= n; ++j) {
-      m(i, j) = std::pow(0.6, std::abs(i - j)) * s[static_cast<size_t>(i - 1)] * s[static_cast<size_t>(j - 1)];
+      m(i, j) = std::pow(0.6, std::abs(i - j)) * s[static_cast<size_t>(i - 1)] *
+                s[static_cast<size_t>(j - 1)];
     }
   }
   return m;
@@ -159,8 +160,8 @@ TEST(Matinv, PivotLimitOnTheRowScaledMatrix) {
     double scale;
     bool inverted;
   };
-  const Case cases[] = {{2.0e-8, 1.0, true},  {0.5e-8, 1.0, false},
-                        {2.0e-8, 1.0e-6, true}, {0.5e-8, 1.0e6, false}};
+  const Case cases[] = {
+      {2.0e-8, 1.0, true}, {0.5e-8, 1.0, false}, {2.0e-8, 1.0e-6, true}, {0.5e-8, 1.0e6, false}};
   for (const Case& c : cases) {
     Matrix m(2, 40);
     m(1, 1) = m(1, 2) = m(2, 1) = c.scale;

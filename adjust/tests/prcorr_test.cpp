@@ -20,8 +20,13 @@ namespace {
 using testing::Session;
 
 const std::vector<std::string> kKledonHeading = {
-    " ", " CORRELATION MATRIX:", "", "  I  STANDARD     CORRELATION COEFFICIENTS TIMES 100",
-    "     DEVIATION", "", ""};
+    " ",
+    " CORRELATION MATRIX:",
+    "",
+    "  I  STANDARD     CORRELATION COEFFICIENTS TIMES 100",
+    "     DEVIATION",
+    "",
+    ""};
 
 // The first line of a row: " ", I2, F7.2, " %   ", then I4 values.
 std::string row_start(int i, double p, const std::vector<int>& codes, const char* gap = " %   ") {
@@ -42,9 +47,8 @@ TEST(Prcorr, CorrelationCodesRoundWithTheOffset) {
     int vexol;   // + 0.4
   };
   const Case cases[] = {
-      {1.0, 100, 100},      {0.9997, 100, 100}, {0.9995, 99, 100}, {-0.5050, -50, -50},
-      {-1.0, -99, -99},     {0.0055, 0, 0},     {0.007, 0, 1},     {0.0, 0, 0},
-      {-0.0003, 0, 0},      {0.5, 50, 50},
+      {1.0, 100, 100}, {0.9997, 100, 100}, {0.9995, 99, 100}, {-0.5050, -50, -50}, {-1.0, -99, -99},
+      {0.0055, 0, 0},  {0.007, 0, 1},      {0.0, 0, 0},       {-0.0003, 0, 0},     {0.5, 50, 50},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(correlation_code(c.corr * 0.2 * 0.3, 0.2, 0.3, 0.04), c.kledon) << c.corr;
@@ -59,7 +63,9 @@ TEST(Prcorr, RelativeMatrixWithZeroVarianceAndRounding) {
   const int n = 4;
   const int ndim = 40;
   std::vector<double> c(static_cast<size_t>(ndim * ndim), 0.0);
-  auto at = [&](int i, int j) -> double& { return c[static_cast<size_t>((i - 1) + (j - 1) * ndim)]; };
+  auto at = [&](int i, int j) -> double& {
+    return c[static_cast<size_t>((i - 1) + (j - 1) * ndim)];
+  };
   const double sd[] = {0.10, 0.0, 0.20, 0.05};
   for (int i = 1; i <= n; ++i) at(i, i) = sd[i - 1] * sd[i - 1];
   auto corr = [&](int i, int j, double r) { at(i, j) = at(j, i) = r * sd[i - 1] * sd[j - 1]; };
@@ -127,9 +133,9 @@ TEST(Prcorr, AbsoluteMatrixRelativeToItsValues) {
   const int n = 3;
   std::vector<double> c(static_cast<size_t>(n * n), 0.0);
   auto at = [&](int i, int j) -> double& { return c[static_cast<size_t>((i - 1) + (j - 1) * n)]; };
-  at(1, 1) = 4.0;   // sd 2 of x 50: 4 %
-  at(2, 2) = 9.0;   // sd 3 of x 0
-  at(3, 3) = 0.25;  // sd 0.5 of x 10: 5 %
+  at(1, 1) = 4.0;             // sd 2 of x 50: 4 %
+  at(2, 2) = 9.0;             // sd 3 of x 0
+  at(3, 3) = 0.25;            // sd 0.5 of x 10: 5 %
   at(3, 1) = at(1, 3) = 0.5;  // correlation 0.5
   const double x[] = {50.0, 0.0, 10.0};
   Session s("");
@@ -146,7 +152,9 @@ TEST(Prcorr, VexolVariant) {
   // 0.007 lists as 1 with the offset 0.4.
   const int n = 21;
   std::vector<double> c(static_cast<size_t>(100 * n), 0.0);
-  auto at = [&](int i, int j) -> double& { return c[static_cast<size_t>((i - 1) + (j - 1) * 100)]; };
+  auto at = [&](int i, int j) -> double& {
+    return c[static_cast<size_t>((i - 1) + (j - 1) * 100)];
+  };
   std::vector<double> phi(static_cast<size_t>(n), 10.0);
   phi[1] = 0.0;
   for (int i = 1; i <= n; ++i) at(i, i) = 1.0;  // sd 1 of 10: 10 %
@@ -154,9 +162,13 @@ TEST(Prcorr, VexolVariant) {
   Session s("");
   PRCORR(s.rt, n, c.data(), phi.data(), 100, 1, PRCORR_VEXOL);
   const auto lines = s.listing();
-  const std::vector<std::string> heading = {
-      " ", " CORRELATION MATRIX", "", " I   STANDARD     CORRELATION COEFFICIENTS TIMES 100",
-      "     DEVIATION", "", ""};
+  const std::vector<std::string> heading = {" ",
+                                            " CORRELATION MATRIX",
+                                            "",
+                                            " I   STANDARD     CORRELATION COEFFICIENTS TIMES 100",
+                                            "     DEVIATION",
+                                            "",
+                                            ""};
   ASSERT_EQ(lines.size(), heading.size() + 20 + 2 + 1);
   for (size_t i = 0; i < heading.size(); ++i) EXPECT_EQ(lines[i], heading[i]);
   EXPECT_EQ(lines[7], row_start(1, 10.0, {100}, " %"));

@@ -96,7 +96,8 @@ std::vector<std::vector<uint8_t>> read_fortran_records(const fs::path& p) {
   while (pos < data.size()) {
     if (pos + 4 > data.size()) throw std::runtime_error("truncated record length");
     uint32_t n = 0;
-    for (int i = 3; i >= 0; --i) n = (n << 8) | static_cast<uint8_t>(data[pos + static_cast<size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+      n = (n << 8) | static_cast<uint8_t>(data[pos + static_cast<size_t>(i)]);
     if (pos + 8 + n > data.size()) throw std::runtime_error("truncated record");
     uint32_t m = 0;
     for (int i = 3; i >= 0; --i)

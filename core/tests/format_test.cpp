@@ -31,10 +31,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"E12.4", {1.0e-10f}, {"  0.1000E-09"}},
         WriteCase{"1P,E12.4", {1.0e-10f}, {"  1.0000E-10"}},
         WriteCase{"1P E12.5", {20.0f}, {" 2.00000E+01"}},
-        WriteCase{"1PE10.3", {0.0f}, {" 0.000E+00"}},
-        WriteCase{"E10.3", {0.0f}, {" 0.000E+00"}},
-        WriteCase{"E9.4", {1234.5f}, {".1234E+04"}},
-        WriteCase{"E10.3", {-1234.5f}, {"-0.123E+04"}},
+        WriteCase{"1PE10.3", {0.0f}, {" 0.000E+00"}}, WriteCase{"E10.3", {0.0f}, {" 0.000E+00"}},
+        WriteCase{"E9.4", {1234.5f}, {".1234E+04"}}, WriteCase{"E10.3", {-1234.5f}, {"-0.123E+04"}},
         WriteCase{"1P,E10.3", {-1234.5f}, {"-1.234E+03"}},
         WriteCase{"1P,E10.3", {1234.0f}, {" 1.234E+03"}},
         WriteCase{"2P,E12.4", {1.5f}, {"  15.000E-01"}},
@@ -43,33 +41,21 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"1P,D12.4", {1.5}, {"  1.5000D+00"}},
         WriteCase{"E12.4E3", {1.0e5f}, {" 0.1000E+006"}},
         WriteCase{"E10.3", {0.99995f}, {" 0.100E+01"}},
-        WriteCase{"1P,E10.3", {9.9995f}, {" 1.000E+01"}},
-        WriteCase{"E8.3", {-1.5f}, {"********"}},
-        WriteCase{"1P,E8.3", {1.5f}, {"********"}},
-        WriteCase{"E10.3", {-0.0f}, {"-0.000E+00"}},
-        WriteCase{"F4.2", {0.125f}, {"0.12"}},
-        WriteCase{"F4.2", {0.135f}, {"0.14"}},
-        WriteCase{"F3.2", {0.5f}, {".50"}},
-        WriteCase{"F5.2", {-0.5f}, {"-0.50"}},
-        WriteCase{"F4.2", {-0.5f}, {"-.50"}},
-        WriteCase{"F5.1", {1234.5f}, {"*****"}},
-        WriteCase{"1P,F8.2", {1.5f}, {"   15.00"}},
-        WriteCase{"F10.3", {0.0f}, {"     0.000"}},
-        WriteCase{"F6.0", {2.5f}, {"    2."}},
-        WriteCase{"F6.0", {3.5f}, {"    4."}},
-        WriteCase{"F4.1", {-0.04f}, {"-0.0"}},
-        WriteCase{"F8.3", {1.0e10f}, {"********"}},
+        WriteCase{"1P,E10.3", {9.9995f}, {" 1.000E+01"}}, WriteCase{"E8.3", {-1.5f}, {"********"}},
+        WriteCase{"1P,E8.3", {1.5f}, {"********"}}, WriteCase{"E10.3", {-0.0f}, {"-0.000E+00"}},
+        WriteCase{"F4.2", {0.125f}, {"0.12"}}, WriteCase{"F4.2", {0.135f}, {"0.14"}},
+        WriteCase{"F3.2", {0.5f}, {".50"}}, WriteCase{"F5.2", {-0.5f}, {"-0.50"}},
+        WriteCase{"F4.2", {-0.5f}, {"-.50"}}, WriteCase{"F5.1", {1234.5f}, {"*****"}},
+        WriteCase{"1P,F8.2", {1.5f}, {"   15.00"}}, WriteCase{"F10.3", {0.0f}, {"     0.000"}},
+        WriteCase{"F6.0", {2.5f}, {"    2."}}, WriteCase{"F6.0", {3.5f}, {"    4."}},
+        WriteCase{"F4.1", {-0.04f}, {"-0.0"}}, WriteCase{"F8.3", {1.0e10f}, {"********"}},
         WriteCase{"I4", {12345}, {"****"}},
         WriteCase{"1P,E10.3", {std::numeric_limits<double>::quiet_NaN()}, {"**********"}},
         WriteCase{"F6.2", {-std::numeric_limits<float>::infinity()}, {"******"}},
-        WriteCase{"I4", {-123}, {"-123"}},
-        WriteCase{"I4.3", {5}, {" 005"}},
-        WriteCase{"I1", {0}, {"0"}},
-        WriteCase{"I4.0", {0}, {"    "}},
-        WriteCase{"A5", {"abcdefg"}, {"abcde"}},
-        WriteCase{"A5", {"ab"}, {"   ab"}},
-        WriteCase{"A", {"text "}, {"text "}},
-        WriteCase{"20A4", {"HEAD", "LINE"}, {"HEADLINE"}}));
+        WriteCase{"I4", {-123}, {"-123"}}, WriteCase{"I4.3", {5}, {" 005"}},
+        WriteCase{"I1", {0}, {"0"}}, WriteCase{"I4.0", {0}, {"    "}},
+        WriteCase{"A5", {"abcdefg"}, {"abcde"}}, WriteCase{"A5", {"ab"}, {"   ab"}},
+        WriteCase{"A", {"text "}, {"text "}}, WriteCase{"20A4", {"HEAD", "LINE"}, {"HEADLINE"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, WriteTable,
@@ -98,12 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"FE54", "NP  ", 1234.0f, 2.5f, 2625, 103},
                   {"FE54NP   1.234E+03     2.500   2625  103"}},
         WriteCase{R"(" A"/" B"/)", {}, {" A", " B", ""}},
-        WriteCase{R"(I2,:," after")", {7}, {" 7"}},
-        WriteCase{"'it''s',2X,I1", {3}, {"it's  3"}},
+        WriteCase{R"(I2,:," after")", {7}, {" 7"}}, WriteCase{"'it''s',2X,I1", {3}, {"it's  3"}},
         WriteCase{"1H*,I2", {5}, {"* 5"}},
         // blanks of a trailing X are not written; scale factors hold after reversion
-        WriteCase{"A,I3,5X,A", {"[", 1, "]"}, {"[  1     ]"}},
-        WriteCase{"I3,5X", {1}, {"  1"}},
+        WriteCase{"A,I3,5X,A", {"[", 1, "]"}, {"[  1     ]"}}, WriteCase{"I3,5X", {1}, {"  1"}},
         WriteCase{"A,1P,2(E10.3),F8.3",
                   {"[", 1.5f, 2.5f, 1.5f, 2.0f, 3.0f},
                   {"[ 1.500E+00 2.500E+00  15.000", " 2.000E+00 3.000E+00"}}));
@@ -129,13 +113,13 @@ float read_one(const char* layout, const char* text) {
 
 TEST(FixedRead, RealFields) {
   EXPECT_FLOAT_EQ(read_one("E10.3", "  1.5E+03"), 1500.f);
-  EXPECT_FLOAT_EQ(read_one("E10.3", "      1234"), 1.234f);       // implied decimals
+  EXPECT_FLOAT_EQ(read_one("E10.3", "      1234"), 1.234f);      // implied decimals
   EXPECT_FLOAT_EQ(read_one("1P,E10.3", "      1234"), 0.1234f);  // and the scale
   EXPECT_FLOAT_EQ(read_one("1P,E10.3", "    1.2345"), 0.12345f);
   EXPECT_FLOAT_EQ(read_one("1P,E10.3", "  1.23E+01"), 12.3f);  // exponent: as written
-  EXPECT_FLOAT_EQ(read_one("E11.0", " 1.000000-5"), 1.0e-5f);   // sign-only exponent
-  EXPECT_FLOAT_EQ(read_one("E10.0", "  -1.5-3  "), -1.5e-3f);   // blanks after the number
-  EXPECT_FLOAT_EQ(read_one("F10.3", "          "), 0.f);        // blank field
+  EXPECT_FLOAT_EQ(read_one("E11.0", " 1.000000-5"), 1.0e-5f);  // sign-only exponent
+  EXPECT_FLOAT_EQ(read_one("E10.0", "  -1.5-3  "), -1.5e-3f);  // blanks after the number
+  EXPECT_FLOAT_EQ(read_one("F10.3", "          "), 0.f);       // blank field
   EXPECT_FLOAT_EQ(read_one("F10.3", "  1.5D+02 "), 150.f);
   EXPECT_FLOAT_EQ(read_one("F4.2", "  12"), 0.12f);
   EXPECT_FLOAT_EQ(read_one("2P,F5.0", "1.5E3"), 1500.f);

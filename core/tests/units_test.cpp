@@ -34,7 +34,8 @@ TEST_F(InDir, OpeningStatuses) {
     rt.open(15, "exists.txt   ", Status::New);
     FAIL();
   } catch (const IoError& e) {
-    EXPECT_EQ(std::string(e.what()), "UNIT 15, FILE exists.txt: file exists already (opened as a new file)");
+    EXPECT_EQ(std::string(e.what()),
+              "UNIT 15, FILE exists.txt: file exists already (opened as a new file)");
   }
   EXPECT_EQ(tk::read_file("exists.txt"), "keep\n");
   // no status: an existing file is written from its start

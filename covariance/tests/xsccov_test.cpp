@@ -52,9 +52,11 @@ TEST(Xsccov, WriterLines) {
   EXPECT_EQ(l[2], "-1.234E-04 2.500E-03 0.000E+00 0.000E+00 0.000E+00");
   EXPECT_EQ(l[6], "FE56NP     2625  103   10   11   10");
   EXPECT_EQ(l[7], "AU197NG    2625  103  100    1  100");
-  EXPECT_EQ(l[8], " 1.000E-02 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00");
+  EXPECT_EQ(l[8],
+            " 1.000E-02 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00");
   EXPECT_EQ(l[8 + 12], " 0.000E+00 0.000E+00 0.000E+00 0.000E+00");
-  EXPECT_EQ(l[8 + 13], " 0.000E+00 1.000E-02 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00");
+  EXPECT_EQ(l[8 + 13],
+            " 0.000E+00 1.000E-02 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00 0.000E+00");
 }
 
 TEST(Xsccov, ReaderTakesTheScaleMarkOfItsReaders) {
@@ -98,15 +100,16 @@ TEST(Xsccov, ChecksOfTheFirstLine) {
     bool sound;
   };
   const Case cases[] = {
-      {6, 1, 6, true},  {6, 4, 6, true},  {6, 6, 6, true},  {6, 7, 6, true},   // no response
-      {6, 1, 0, true},  {6, 0, 6, false}, {6, 1, 7, false}, {6, 8, 7, false},
-      {6, 5, 2, true},  {6, 9, 3, false}, {6, 3, -1, false},
+      {6, 1, 6, true}, {6, 4, 6, true},  {6, 6, 6, true},   {6, 7, 6, true},  // no response
+      {6, 1, 0, true}, {6, 0, 6, false}, {6, 1, 7, false},  {6, 8, 7, false},
+      {6, 5, 2, true}, {6, 9, 3, false}, {6, 3, -1, false},
   };
   for (const Case& c : cases) {
     XsccovBlock b = block("FE54NP  ", 6, c.ifg, c.ilg);
     EXPECT_EQ(xsccov_header_fault(b, c.ng).empty(), c.sound) << c.ifg << " " << c.ilg;
   }
-  EXPECT_EQ(xsccov_header_fault(block("FE54NP  ", 15, 1, 15), 6), "NUMBER OF GROUPS 15 NOT EQUAL TO 6");
+  EXPECT_EQ(xsccov_header_fault(block("FE54NP  ", 15, 1, 15), 6),
+            "NUMBER OF GROUPS 15 NOT EQUAL TO 6");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ const std::string kLibrary =
     " 1.000E+00 2.000E+00 3.000E+00 4.000E+00 5.000E+00 6.000E+00 7.000E+00 8.000E+00\n"
     "     12345\n";
 
-const std::vector<float> kBounds = {1.0e-10f, 1.0e-6f, 1.0e-3f, 0.1f, 0.5f,
+const std::vector<float> kBounds = {1.0e-10f, 1.0e-6f, 1.0e-3f, 0.1f,  0.5f,
                                     1.0f,     2.0f,    5.0f,    10.0f, 20.0f};
 const std::vector<float> kCover = {123.4f, 0.5f, 0, 0, 0, 0, 0, 0, 0};
 const std::vector<float> kFe54np = {0, 0, 0, 0, 2.285e-5f, 3.852e-3f, 6.173e-2f, 0.4559f, 0.5f};
@@ -272,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
                "12"},
         BadRun{"OutputNameLongerThan12", "CON\nlist.txt\n2.0\nin.lib\nout.binxxxxxx\n", "", 2,
                "12"},
-        BadRun{"PrinterNameLongerThan14", "CON\nlist.txtxxxxxxxx\n2.0\nin.lib\nout.bin\n", "",
-               2, "14"},
+        BadRun{"PrinterNameLongerThan14", "CON\nlist.txtxxxxxxxx\n2.0\nin.lib\nout.bin\n", "", 2,
+               "14"},
         BadRun{"AnswerFileLongerThan14", "answers.txtxxxxx\n", "", 2, "14"},
         BadRun{"AnswerFileMissing", "answers\n", "", 2, "UNIT 5"},
         BadRun{"InputMissing", "CON\nlist.txt\n2.0\nnone.lib\nout.bin\n", "", 2, "UNIT 25"},
@@ -285,8 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"FieldNotANumber", kGood, with_line(10, " 0.000E+00 0.000E+00 0.0x0E+00"), 2,
                "record 11"},
         BadRun{"EndsBeforeTheLastReaction", kGood, first_lines(14), 2, "end of file"},
-        BadRun{"BoundariesDoNotAscend", kGood,
-               with_line(2, " 1.000E+01 1.000E+01"), 1, "GROUP 9"},
+        BadRun{"BoundariesDoNotAscend", kGood, with_line(2, " 1.000E+01 1.000E+01"), 1, "GROUP 9"},
         BadRun{"ProductOutOfRange", "CON\nlist.txt\n1.0E+37\nin.lib\nout.bin\n", "", 1,
                "COVER CD, GROUP 1"},
         // Numbers of the text beyond the range of 32-bit reals, in items that
@@ -294,8 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
         // numbers beyond the range of 32-bit reals are unreadable, never infinities
         BadRun{"BoundaryOutOfRange", kGood, with_line(2, " 1.000E+01 2.000E+45"), 2,
                "beyond the range"},
-        BadRun{"LamOutOfRange", kGood,
-               with_line(13, " 1.500E+45GY*CM2             0         0"), 2,
+        BadRun{"LamOutOfRange", kGood, with_line(13, " 1.500E+45GY*CM2             0         0"), 2,
                "beyond the range"}),
     [](const auto& info) { return std::string(info.param.name); });
 

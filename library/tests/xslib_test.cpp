@@ -27,23 +27,35 @@ constexpr int kUnitB = 15;
 // E10.3 text carries exactly.
 Library small_library(bool with_covers) {
   Library lib;
-  lib.boundaries = {1.0e-10f, 1.0e-6f, 1.0e-3f, 0.1f, 0.5f, 1.0f,
-                    2.0f,     3.0f,    5.0f,    10.0f, 20.0f};
+  lib.boundaries = {1.0e-10f, 1.0e-6f, 1.0e-3f, 0.1f, 0.5f, 1.0f, 2.0f, 3.0f, 5.0f, 10.0f, 20.0f};
   if (with_covers) {
-    lib.covers.push_back({"AU", {0.0f, 1.0f, 2.5f, 98.76f, 1.234e-3f, 5.0e-1f, 7.0f, 8.0f,
-                                 9.0f, 1.0e-10f}});
-    lib.covers.push_back({"CD", {2.0e3f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 3.333f}});
+    lib.covers.push_back(
+        {"AU", {0.0f, 1.0f, 2.5f, 98.76f, 1.234e-3f, 5.0e-1f, 7.0f, 8.0f, 9.0f, 1.0e-10f}});
+    lib.covers.push_back({"CD", {2.0e3f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 3.333f}});
   }
-  lib.reactions.push_back({"AU197NG ", "AU-197(N,G)AU198", 0.0f, "        ", 7925, 102,
-                           {98.76f, 12.5f, 1.0f, 0.5f, 0.25f, 0.1f, 5.0e-2f, 2.0e-2f,
-                            1.0e-2f, 1.0e-3f}});
-  lib.reactions.push_back({"FE56NP  ", "FE-56(N,P)MN-56 ", 1.5e-3f, "MB      ", 2631, 103,
-                           {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 4.684e-13f, 3.397e-7f,
-                            4.935e-3f, 1.114e-1f}});
-  lib.reactions.push_back({"DOSE    ", "TISSUE KERMA    ", -2.0f, "GY*CM2  ", 0, 0,
-                           {-2.5e-7f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f,
-                            9.999e9f}});
+  lib.reactions.push_back(
+      {"AU197NG ",
+       "AU-197(N,G)AU198",
+       0.0f,
+       "        ",
+       7925,
+       102,
+       {98.76f, 12.5f, 1.0f, 0.5f, 0.25f, 0.1f, 5.0e-2f, 2.0e-2f, 1.0e-2f, 1.0e-3f}});
+  lib.reactions.push_back(
+      {"FE56NP  ",
+       "FE-56(N,P)MN-56 ",
+       1.5e-3f,
+       "MB      ",
+       2631,
+       103,
+       {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 4.684e-13f, 3.397e-7f, 4.935e-3f, 1.114e-1f}});
+  lib.reactions.push_back({"DOSE    ",
+                           "TISSUE KERMA    ",
+                           -2.0f,
+                           "GY*CM2  ",
+                           0,
+                           0,
+                           {-2.5e-7f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.999e9f}});
   return lib;
 }
 
@@ -283,14 +295,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"TooManyBoundaries", "       642\n", {"MPL1", "LINE 1", "642", "641"}},
         BadText{"OneBoundary", "         1\n", {"MPL1", "LINE 1", "= 1"}},
         BadText{"NegativeBoundaryCount", "        -3\n", {"MPL1", "-3"}},
-        BadText{"NegativeCoverCount", "         2\n" + kTwoBounds + "        -1\n",
+        BadText{"NegativeCoverCount",
+                "         2\n" + kTwoBounds + "        -1\n",
                 {"NC", "LINE 3", "-1"}},
         BadText{"NegativeReactionCount",
                 "         2\n" + kTwoBounds + "         0\n        -2\n",
                 {"NL", "LINE 4", "-2"}},
         BadText{"CountNotANumber", "       ABC\n", {"record 1", "not a number"}},
-        BadText{"ValueNotANumber", "         2\n 1.000E-10 2.0X0E+01\n",
-                {"record 2", "not a number"}},
+        BadText{
+            "ValueNotANumber", "         2\n 1.000E-10 2.0X0E+01\n", {"record 2", "not a number"}},
         BadText{"EndInsideBoundaries", "         9\n" + kTwoBounds, {"end of file", "record 3"}},
         BadText{"EndBeforeLastReaction",
                 "         2\n" + kTwoBounds + "         0\n         2\n" +
@@ -308,12 +321,11 @@ std::vector<core::Record> bad_records(const std::string& which) {
   if (which == "TooManyBoundaries") return {Record().i32(642)};
   if (which == "NegativeBoundaryCount") return {Record().i32(-5)};
   if (which == "ShortBoundaries") return {Record().i32(3), Record().f32s(two)};
-  if (which == "NegativeCoverCount")
-    return {Record().i32(2), Record().f32s(two), Record().i32(-1)};
+  if (which == "NegativeCoverCount") return {Record().i32(2), Record().f32s(two), Record().i32(-1)};
   if (which == "CoverCodeOfOneByte")
     return {Record().i32(2), Record().f32s(two), Record().i32(1), Record().text("A")};
-  if (which == "EndBeforeReactionCount") return {Record().i32(2), Record().f32s(two),
-                                                 Record().i32(0)};
+  if (which == "EndBeforeReactionCount")
+    return {Record().i32(2), Record().f32s(two), Record().i32(0)};
   if (which == "ShortNameRecord")
     return {Record().i32(2), Record().f32s(two), Record().i32(0), Record().i32(1),
             Record().text("AU197NG ")};

@@ -84,7 +84,8 @@ std::string write_with_tail(const ScratchDir& dir, const ActFile& f, const std::
 TEST(ActFil, EachReaderReadsBackWhatTheWriterWrote) {
   ScratchDir dir("actfil");
   const ActFile f = two_lines();
-  const std::string path = write_with_tail(dir, f, "   2\nFE56NP  \nFE54N2N rest not read\nFE56NP\n");
+  const std::string path =
+      write_with_tail(dir, f, "   2\nFE56NP  \nFE54N2N rest not read\nFE56NP\n");
   for (RxLayout layout : {RxLayout::Activities, RxLayout::ActivitiesScaled, RxLayout::Full}) {
     core::Runtime rt;
     rt.open(20, path, core::Status::Old);
@@ -117,8 +118,8 @@ TEST(ActFil, ScaleMarkReadsAnActivityWithoutExponentAsATenth) {
   ScratchDir dir("actfil");
   const std::string path = (dir / "act").string();
   write_file(path, "H\n 2\nFE54NP        2.5     3.000\nFE56NP     2.5E+00     3.000\n");
-  for (auto [layout, first] : {std::pair{RxLayout::Activities, 2.5F},
-                               std::pair{RxLayout::ActivitiesScaled, 0.25F}}) {
+  for (auto [layout, first] :
+       {std::pair{RxLayout::Activities, 2.5F}, std::pair{RxLayout::ActivitiesScaled, 0.25F}}) {
     core::Runtime rt;
     rt.open(20, path, core::Status::Old);
     const ActFile r = read_actfil(rt, 20, ActReadSpec{layout, 30, true});

@@ -127,9 +127,9 @@ TEST(ActCovFile, ReadFaultsAreCovReadErrorsAndLimitsPlainErrors) {
   // Each stage of the file broken in turn.
   // (A short line is read as if padded with blanks: only the end of the
   // file or a field that is not a number is a fault.)
-  for (const char* text : {"", "H\n", "H\n x\n", "H\n 2\n 1.000E+00 2.00x\n",
-                           "H\n 2\n       1.0       2.0\n",
-                           "H\n 2\n       1.0       2.0\n 1000  5x0 1000\n"}) {
+  for (const char* text :
+       {"", "H\n", "H\n x\n", "H\n 2\n 1.000E+00 2.00x\n", "H\n 2\n       1.0       2.0\n",
+        "H\n 2\n       1.0       2.0\n 1000  5x0 1000\n"}) {
     write_file(path, text);
     core::Runtime rt;
     rt.open(39, path, core::Status::Old);

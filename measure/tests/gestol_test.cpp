@@ -1,6 +1,8 @@
 // GESTOL run end to end on small measurement data files, its answers on
 // standard input; the files it writes compared with values worked out by
 // hand from the layouts of the files and the physics of the conversions.
+#include "measure/gestol.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,7 +15,6 @@
 #include "core/testkit/testkit.h"
 #include "core/units.h"
 #include "measure/covfile.h"
-#include "measure/gestol.h"
 
 namespace vorn::measure {
 namespace {
@@ -36,8 +37,7 @@ struct DataFile {
     item[1] = {"SMALL MEASUREMENT DATA FILE FOR THE CONVERTER TEST"};
     item[2] = {"    4"};
     // Pairs in columns 1-10 and 12-19, 22-31 and 33-40, 43-52 and 54-61.
-    item[3] = {" 1.234E+03 FE54N2N    2.000E-02 FE54NP     3.000E+00 FE54NA",
-               " 4.000E-01 FE56NP"};
+    item[3] = {" 1.234E+03 FE54N2N    2.000E-02 FE54NP     3.000E+00 FE54NA", " 4.000E-01 FE56NP"};
     item[4] = {"ITEM 4: NOT USED"};
     item[5] = {"ACTIVITY COVARIANCE OF THE SMALL TEST"};
     item[6] = {"  4"};
@@ -84,7 +84,9 @@ const char* kCodes =
 std::string answers(int mode = 1, int ngw = 4, int wmode = 1) {
   std::ostringstream a;
   a << "list.txt\nsmall.dat\nact.txt\nactcov.txt\nsmall.codes\nflu.txt\nflucov.txt\nwgt.txt\n"
-    << mode << "\n" << ngw << "\n" << wmode << "\n";
+    << mode << "\n"
+    << ngw << "\n"
+    << wmode << "\n";
   return a.str();
 }
 
@@ -115,13 +117,12 @@ TEST(Gestol, SmallFileEndToEnd) {
   // The activity file: the headline, the count, one line per reaction with
   // MAT and MT of the code file (the later of two FE54NP entries; 0 and 0
   // for FE54NA, which the code file lacks).
-  EXPECT_EQ(read_lines(dir / "act.txt"),
-            (std::vector<std::string>{pad80("SMALL MEASUREMENT DATA FILE FOR THE CONVERTER TEST"),
-                                      "    4",
-                                      "FE54N2N  1.234E+03     2.500   2625   16",
-                                      "FE54NP   2.000E-02     3.000   2625  103",
-                                      "FE54NA   3.000E+00     4.500      0    0",
-                                      "FE56NP   4.000E-01     5.000   2631  103"}));
+  EXPECT_EQ(
+      read_lines(dir / "act.txt"),
+      (std::vector<std::string>{
+          pad80("SMALL MEASUREMENT DATA FILE FOR THE CONVERTER TEST"), "    4",
+          "FE54N2N  1.234E+03     2.500   2625   16", "FE54NP   2.000E-02     3.000   2625  103",
+          "FE54NA   3.000E+00     4.500      0    0", "FE56NP   4.000E-01     5.000   2631  103"}));
   // The activity covariance: item 5 as headline, the deviations of item 7
   // and the ten integers of item 8 unchanged.
   EXPECT_EQ(read_lines(dir / "actcov.txt"),
@@ -143,13 +144,13 @@ TEST(Gestol, SmallFileEndToEnd) {
 
   // The covariance on the fluence groups: groups 1-2 lie in covariance group
   // 1, groups 3-4 in group 2; (1,2) takes the diagonal of covariance group 1.
-  EXPECT_EQ(read_lines(dir / "flucov.txt"),
-            (std::vector<std::string>{pad80("FLUENCE COVARIANCE OF THE SMALL TEST"), "    4",
-                                      " 1.000E-01 5.000E-01 1.000E+00 5.000E+00 2.000E+01",
-                                      " 5.000E+00 5.000E+00 1.000E+01 1.000E+01",
-                                      " 1000 1000 1000  600  600 1000  600  600 1000 1000",
-                                      pad80("COMMENT LINE ONE"),
-                                      pad80("ENDSKEY1 LAST COMMENT LINE")}));
+  EXPECT_EQ(
+      read_lines(dir / "flucov.txt"),
+      (std::vector<std::string>{pad80("FLUENCE COVARIANCE OF THE SMALL TEST"), "    4",
+                                " 1.000E-01 5.000E-01 1.000E+00 5.000E+00 2.000E+01",
+                                " 5.000E+00 5.000E+00 1.000E+01 1.000E+01",
+                                " 1000 1000 1000  600  600 1000  600  600 1000 1000",
+                                pad80("COMMENT LINE ONE"), pad80("ENDSKEY1 LAST COMMENT LINE")}));
 
   // The weighting spectrum: 3.0, 0.0, -1.0, 2.0 per MeV become 3.0, 3.0E-4,
   // 3.0E-4, 2.0.
@@ -604,7 +605,8 @@ TEST(Gestol, ShippedExample) {
   EXPECT_EQ(read_lines(dir / "fe-weight.flu").size(), 643U);
   const auto list = testkit::read_file(dir / "gestol.lst");
   EXPECT_NE(list.find(" NORM WEIGHTING  SPECTRUM:   1.0000E+03"), std::string::npos) << list;
-  EXPECT_NE(list.find(" DIFFERENT GROUP STRUCTURE, COVARIANCE MATRIX CONVERTED"), std::string::npos);
+  EXPECT_NE(list.find(" DIFFERENT GROUP STRUCTURE, COVARIANCE MATRIX CONVERTED"),
+            std::string::npos);
   EXPECT_EQ(read_fortran_records(dir / "PLOTOB").size(), 8U);
 }
 

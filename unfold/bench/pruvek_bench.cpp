@@ -79,8 +79,8 @@ void BM_UnfoldingToTheStop(benchmark::State& state) {
     const auto r = vorn::unfold::iterate_passes(d, {1.0e-5f, 100, 1, 1}, {});
     passes += r.passes;
   }
-  state.counters["passes"] = benchmark::Counter(static_cast<double>(passes),
-                                                benchmark::Counter::kAvgIterations);
+  state.counters["passes"] =
+      benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kAvgIterations);
   state.counters["time_per_pass"] = benchmark::Counter(
       static_cast<double>(passes), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -3,14 +3,13 @@
 // followed pass by pass with its own closed-form recurrence, a group that no
 // reaction reaches, and each stopping rule firing clear of its threshold.
 // Also the computed start spectrum.
-#include "unfold/pruvek.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "spectra/zunt.h"
+#include "unfold/pruvek.h"
 
 namespace vorn::unfold {
 namespace {
@@ -36,9 +35,9 @@ PruvekData make_case(const std::vector<std::vector<float>>& sigma, const std::ve
 TEST(Iteration, DiagonalResponseIsSolvedByTheFirstPass) {
   // Three reactions, each seeing one group; a fourth with a standard
   // deviation of 0 (weight 0) disagrees wildly and must take no part.
-  PruvekData d = make_case({{2.0f, 0, 0}, {0, 0.5f, 0}, {0, 0, 4.0f}, {1.0f, 0, 0}},
-                           {6.0f, 1.0f, 2.0f, 100.0f}, {5.0f, 5.0f, 5.0f, 0.0f},
-                           {1.0f, 1.0f, 1.0f});
+  PruvekData d =
+      make_case({{2.0f, 0, 0}, {0, 0.5f, 0}, {0, 0, 4.0f}, {1.0f, 0, 0}},
+                {6.0f, 1.0f, 2.0f, 100.0f}, {5.0f, 5.0f, 5.0f, 0.0f}, {1.0f, 1.0f, 1.0f});
   ASSERT_EQ(prepare(d), 3);
   EXPECT_EQ(d.w[3], 0.0f);
   const IterationResult r = iterate_passes(d, {1.0e-3f, 10, 1, 1}, {});
@@ -104,8 +103,8 @@ TEST_P(OverlapRules, PassCountAndSpectrumAsWorkedOut) {
   ASSERT_EQ(want.passes, rc.passes);  // the case is what it claims to be
   ASSERT_EQ(want.rule, rc.rule);
 
-  PruvekData d = make_case({{1.0f, 1.0f}, {0.0f, 1.0f}}, {3.0f, 2.0f}, {10.0f, 10.0f},
-                           {1.0f, 1.0f});
+  PruvekData d =
+      make_case({{1.0f, 1.0f}, {0.0f, 1.0f}}, {3.0f, 2.0f}, {10.0f, 10.0f}, {1.0f, 1.0f});
   ASSERT_EQ(prepare(d), 2);
   EXPECT_NEAR(d.phi[0], std::sqrt(3.0), 1.0e-6);
   std::vector<int> seen;
@@ -118,24 +117,23 @@ TEST_P(OverlapRules, PassCountAndSpectrumAsWorkedOut) {
   EXPECT_NEAR(d.phi[1], static_cast<double>(want.q), 2.0e-5 * static_cast<double>(want.q));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, OverlapRules,
-    ::testing::Values(
-        // CHI falls below 0.01*NA = 0.02 in pass 10 (0.0158; pass 9: 0.0253).
-        RuleCase{1.0e-6f, 100, 10, StopRule::Chi},
-        // Three passes allowed: CHI is still 0.54.
-        RuleCase{1.0e-6f, 3, 3, StopRule::Passes},
-        // Relative change of CHI: 0.534 in pass 1, 0.485 in pass 2.
-        RuleCase{0.5f, 100, 2, StopRule::Change},
-        // A maximum of 0 still makes one pass.
-        RuleCase{1.0e-6f, 0, 1, StopRule::Passes}));
+INSTANTIATE_TEST_SUITE_P(Rules, OverlapRules,
+                         ::testing::Values(
+                             // CHI falls below 0.01*NA = 0.02 in pass 10 (0.0158; pass 9: 0.0253).
+                             RuleCase{1.0e-6f, 100, 10, StopRule::Chi},
+                             // Three passes allowed: CHI is still 0.54.
+                             RuleCase{1.0e-6f, 3, 3, StopRule::Passes},
+                             // Relative change of CHI: 0.534 in pass 1, 0.485 in pass 2.
+                             RuleCase{0.5f, 100, 2, StopRule::Change},
+                             // A maximum of 0 still makes one pass.
+                             RuleCase{1.0e-6f, 0, 1, StopRule::Passes}));
 
 TEST(Iteration, InconsistentActivitiesStopByTheChangeOfChi) {
   // Two reactions with the same cross sections but activities 1 and 2: the
   // normalisation already gives the best spectrum, a pass changes nothing,
   // and CHI stays at 200*(ln sqrt 2)**2 = 24.0, far above 0.02.
-  PruvekData d = make_case({{1.0f, 1.0f}, {1.0f, 1.0f}}, {1.0f, 2.0f}, {10.0f, 10.0f},
-                           {1.0f, 3.0f});
+  PruvekData d =
+      make_case({{1.0f, 1.0f}, {1.0f, 1.0f}}, {1.0f, 2.0f}, {10.0f, 10.0f}, {1.0f, 3.0f});
   ASSERT_EQ(prepare(d), 2);
   const IterationResult r = iterate_passes(d, {1.0e-4f, 50, 1, 1}, {});
   EXPECT_EQ(r.passes, 1);
@@ -150,8 +148,8 @@ TEST(Iteration, GroupNoReactionReachesKeepsItsValueOrTheFloor) {
   // Groups 1 and 2 are seen by one reaction each, group 3 by none.
   for (float start3 : {1.0f, 0.0f}) {
     SCOPED_TRACE(start3);
-    PruvekData d = make_case({{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}, {2.0f, 3.0f},
-                             {5.0f, 5.0f}, {1.0f, 1.0f, start3});
+    PruvekData d = make_case({{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}, {2.0f, 3.0f}, {5.0f, 5.0f},
+                             {1.0f, 1.0f, start3});
     ASSERT_EQ(prepare(d), 2);
     const float normalised = d.phi[2];
     EXPECT_NEAR(normalised, start3 * std::sqrt(6.0), 1.0e-6);

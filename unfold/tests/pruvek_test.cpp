@@ -43,8 +43,8 @@ void write_library(const fs::path& p, const library::Library& lib, int code_byte
 
 // An activity file as the measurement converter writes it, with the tail
 // of dose names after it.
-void write_activities(const fs::path& p, const std::string& headline,
-                      const std::vector<Act>& acts, const std::string& tail) {
+void write_activities(const fs::path& p, const std::string& headline, const std::vector<Act>& acts,
+                      const std::string& tail) {
   std::string text = measure::headline80(headline) + "\n";
   text += core::format_line("I5", {static_cast<int>(acts.size())}) + "\n";
   for (const Act& a : acts) {
@@ -90,8 +90,7 @@ std::vector<ActRow> activity_table(const std::vector<std::string>& lines, const 
     const std::string& l = lines[static_cast<size_t>(at + 2 + i)];
     ActRow r;
     r.name = l.substr(1, 8);
-    EXPECT_EQ(std::sscanf(l.c_str() + 9, "%lf %lf +- %lf", &r.calculated, &r.measured, &r.sigma),
-              3)
+    EXPECT_EQ(std::sscanf(l.c_str() + 9, "%lf %lf +- %lf", &r.calculated, &r.measured, &r.sigma), 3)
         << l;
     rows.push_back(r);
   }
@@ -196,9 +195,8 @@ TEST(Pruvek, UnfoldsA640GroupCaseAndReadsItsOwnFileBack) {
   }
   write_activities(dir / "act.txt", "SYNTHETIC 640-GROUP CASE", acts, "2\nDOSE1\nNOSUCH\n");
 
-  const testkit::RunResult run =
-      testkit::run_program("pruvek", answers("out.flu", 0, "1.0", "0.0,0.0", "1.0E-6, 500, 10, 1"),
-                           dir.path());
+  const testkit::RunResult run = testkit::run_program(
+      "pruvek", answers("out.flu", 0, "1.0", "0.0,0.0", "1.0E-6, 500, 10, 1"), dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::vector<std::string> lst = testkit::read_lines(dir / "pruvek.lst");
 
@@ -437,9 +435,9 @@ TEST(Pruvek, ActivityOfZeroTakesNoPartAndPrintsAsterisks) {
   const std::vector<ActRow> res =
       activity_table(lst, " ACTIVITIES  CALCULATED     MEASURED     UNCERTAINTY", 3);
   ASSERT_EQ(res.size(), 3u);
-  EXPECT_NE(lst[static_cast<size_t>(find_line(lst, " ACTIVITIES  CALCULATED") + 3)].find(
-                "  **********%"),
-            std::string::npos);
+  EXPECT_NE(
+      lst[static_cast<size_t>(find_line(lst, " ACTIVITIES  CALCULATED") + 3)].find("  **********%"),
+      std::string::npos);
   for (const std::string& l : testkit::read_lines(dir / "out.flu"))
     EXPECT_EQ(l.find("NaN"), std::string::npos);
 }
@@ -449,8 +447,7 @@ TEST(Pruvek, UnreachedGroupOfZeroStartValueGetsTheFloor) {
   // reached by no weighted reaction and its old value 0 becomes 1.0E-20.
   ScratchDir dir("pruvek");
   write_library(dir / "xs.bin", small_library(), library::kCoverCodeBytesBuilder);
-  write_activities(dir / "act.txt", "UNREACHED", {{"RA", 3.0f, 5.0f}, {"RB", 5.0f, 5.0f}},
-                   "0\n");
+  write_activities(dir / "act.txt", "UNREACHED", {{"RA", 3.0f, 5.0f}, {"RB", 5.0f, 5.0f}}, "0\n");
   testkit::write_file(dir / "old.flu",
                       "OLD\n    2,   1,\n    1,   4,   4, 1.60000E+01,    0\n"
                       "  1.0000E+00,  1.0000E+00,\n  2.0000E+00,  2.0000E+00,\n"
@@ -482,8 +479,9 @@ TEST(Pruvek, OldSpectrumIsReadByItsModeAndEnergyUnit) {
     write_activities(dir / "act.txt", "OLD", {{"RA", 6.0f, 5.0f}, {"RC", 24.0f, 5.0f}}, "0\n");
     const double s = w.mev == 0 ? 1.0e6 : (w.mev == 2 ? 1.0e3 : 1.0);
     std::string text = "OLD SPECTRUM\n" + core::format_line(R"(" ",2(I4,","))", {w.mode, w.mev}) +
-                       "\n" + core::format_line(R"(" ",3(I4,","),1P,E12.5,", ",I4)",
-                                                {1, 4, 4, static_cast<float>(el[4] * s), 0}) +
+                       "\n" +
+                       core::format_line(R"(" ",3(I4,","),1P,E12.5,", ",I4)",
+                                         {1, 4, 4, static_cast<float>(el[4] * s), 0}) +
                        "\n";
     for (int k = 0; k < 4; ++k) {
       double v = group[k];
@@ -497,9 +495,9 @@ TEST(Pruvek, OldSpectrumIsReadByItsModeAndEnergyUnit) {
     const testkit::RunResult run = testkit::run_program(
         "pruvek", answers("old.flu", 1, "1.0", "", "1.0E-4, 1, 1, 1"), dir.path());
     ASSERT_EQ(run.exit_code, 0) << run.err;
-    const std::vector<ActRow> start = activity_table(
-        testkit::read_lines(dir / "pruvek.lst"), " ACTIVITIES   CALCULATED      MEASURED     SIGMA",
-        2);
+    const std::vector<ActRow> start =
+        activity_table(testkit::read_lines(dir / "pruvek.lst"),
+                       " ACTIVITIES   CALCULATED      MEASURED     SIGMA", 2);
     ASSERT_EQ(start.size(), 2u);
     EXPECT_NEAR(start[0].calculated, 6.0, 1.0e-3);   // RA: groups 1 and 2
     EXPECT_NEAR(start[1].calculated, 24.0, 1.0e-3);  // RC: groups 3 and 4
@@ -576,9 +574,13 @@ INSTANTIATE_TEST_SUITE_P(
                 " IFLUSS=     2 IS NEITHER 0 (NEW SPECTRUM) NOR 1 (OLD SPECTRUM). STOP", false},
         Refusal{"factor", kGood, "0\n", answers("out.flu", 0, "0.0", "0.0,0.0", kOpts), 1,
                 " FACTOR FOR THE ACTIVITIES NOT ABOVE ZERO:  0.0000E+00. STOP", false},
-        Refusal{"negative activity", {{"RA", 2.0f, 5.0f}, {"RB", -3.0f, 5.0f}}, "0\n",
-                answers("out.flu", 0, "1.0", "0.0,0.0", kOpts), 1,
-                " NEGATIVE ACTIVITY OF REACTION RB      : -3.0000E+00. STOP", false},
+        Refusal{"negative activity",
+                {{"RA", 2.0f, 5.0f}, {"RB", -3.0f, 5.0f}},
+                "0\n",
+                answers("out.flu", 0, "1.0", "0.0,0.0", kOpts),
+                1,
+                " NEGATIVE ACTIVITY OF REACTION RB      : -3.0000E+00. STOP",
+                false},
         Refusal{"emono above", kGood, "0\n", answers("out.flu", 0, "1.0", "16.0,0.5", kOpts), 1,
                 " ENERGY OF THE MONO-ENERGY PART  1.6000E+01 MEV OUTSIDE THE GROUPS FROM  "
                 "1.0000E+00 TO  1.6000E+01 MEV. STOP",
@@ -587,21 +589,28 @@ INSTANTIATE_TEST_SUITE_P(
                 " ENERGY OF THE MONO-ENERGY PART  5.0000E-01 MEV", false},
         Refusal{"wmono", kGood, "0\n", answers("out.flu", 0, "1.0", "14.0,1.5", kOpts), 1,
                 " WEIGHT OF THE MONO-ENERGY PART OUTSIDE 0.0 TO 1.0:  1.5000E+00. STOP", false},
-        Refusal{"no normalisation term", {{"RA", 2.0f, 0.0f}, {"RB", 0.0f, 5.0f}}, "0\n",
-                answers("out.flu", 0, "1.0", "0.0,0.0", kOpts), 1,
+        Refusal{"no normalisation term",
+                {{"RA", 2.0f, 0.0f}, {"RB", 0.0f, 5.0f}},
+                "0\n",
+                answers("out.flu", 0, "1.0", "0.0,0.0", kOpts),
+                1,
                 " NO ACTIVITY WITH NON-ZERO ACTIVITY, CALCULATED ACTIVITY AND WEIGHT: NO "
                 "NORMALISATION (TERMS:  0). STOP",
                 false},
-        Refusal{"reaction not on file", {{"RA", 2.0f, 5.0f}, {"RX", 3.0f, 5.0f}}, "0\n",
-                answers("out.flu", 0, "1.0", "0.0,0.0", kOpts), 1,
-                " REACTION RX         NOT ON CROSS SECTION FILE\n STOP, CORRECT INPUT ACTIVITY FILE!",
-                false},
-        Refusal{"31 activities", many(31), "0\n", answers("out.flu", 0, "1.0", "0.0,0.0", kOpts),
-                2, "31", false},
+        Refusal{
+            "reaction not on file",
+            {{"RA", 2.0f, 5.0f}, {"RX", 3.0f, 5.0f}},
+            "0\n",
+            answers("out.flu", 0, "1.0", "0.0,0.0", kOpts),
+            1,
+            " REACTION RX         NOT ON CROSS SECTION FILE\n STOP, CORRECT INPUT ACTIVITY FILE!",
+            false},
+        Refusal{"31 activities", many(31), "0\n", answers("out.flu", 0, "1.0", "0.0,0.0", kOpts), 2,
+                "31", false},
         Refusal{"17 dose names", kGood, "17\n", answers("out.flu", 0, "1.0", "0.0,0.0", kOpts), 2,
                 "17", false},
-        Refusal{"no tail", kGood, "", answers("out.flu", 0, "1.0", "0.0,0.0", kOpts), 2,
-                "UNIT 20", false},
+        Refusal{"no tail", kGood, "", answers("out.flu", 0, "1.0", "0.0,0.0", kOpts), 2, "UNIT 20",
+                false},
         Refusal{"old spectrum of other groups", kGood, "0\n",
                 answers("three.flu", 1, "1.0", "", kOpts), 1,
                 " FILE 14 HAS    3 GROUPS, THE CROSS SECTION FILE    4. STOP", false},
@@ -615,11 +624,15 @@ INSTANTIATE_TEST_SUITE_P(
                 answers("out.flu", 0, "1.0", "0.0,0.0", kOpts), 1,
                 " GROUP    2 OF FILE 15: BOUNDARIES NOT ASCENDING. STOP", false,
                 with_boundaries({1.0f, 2.0f, 2.0f, 8.0f, 16.0f})},
-        Refusal{"one group with a mono-energy part", {{"RA", 2.0f, 5.0f}}, "0\n",
-                answers("out.flu", 0, "1.0", "14.0,0.5", kOpts), 1,
+        Refusal{"one group with a mono-energy part",
+                {{"RA", 2.0f, 5.0f}},
+                "0\n",
+                answers("out.flu", 0, "1.0", "14.0,0.5", kOpts),
+                1,
                 " NO GROUP BESIDE THE GROUP OF THE MONO-ENERGY PART TO CARRY THE REST OF THE "
                 "WEIGHT. STOP",
-                false, with_boundaries({1.0f, 16.0f})},
+                false,
+                with_boundaries({1.0f, 16.0f})},
         Refusal{"old spectrum of MODE 5", kGood, "0\n", answers("mode5.flu", 1, "1.0", "", kOpts),
                 1, "MODE", false},
         Refusal{"spectrum name too long", kGood, "0\n",
@@ -648,8 +661,8 @@ TEST(Pruvek, NewSpectrumFileMustNotExist) {
   write_library(dir / "xs.bin", small_library(), library::kCoverCodeBytesBuilder);
   write_activities(dir / "act.txt", "EXISTS", kGood, "0\n");
   testkit::write_file(dir / "out.flu", "KEEP ME\n");
-  const testkit::RunResult run = testkit::run_program(
-      "pruvek", answers("out.flu", 0, "1.0", "0.0,0.0", kOpts), dir.path());
+  const testkit::RunResult run =
+      testkit::run_program("pruvek", answers("out.flu", 0, "1.0", "0.0,0.0", kOpts), dir.path());
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_EQ(testkit::read_file(dir / "out.flu"), "KEEP ME\n");
 }
