@@ -198,20 +198,15 @@ TEST_F(TapeTest, MissingSectionStopsWithNotOnTape) {
     TapeBuilder t;
     t.mf1(100).section(100, 1, 10, xk, yk).fend(100).mend();
     if (with_tend) t.tend();
-    vorn::testkit::ScratchDir d("vantur-missing");
-    core::Runtime r;
-    vorn::testkit::write_file(d / "tape", t.text());
-    r.open(kTape, (d / "tape").string(), core::Status::Old);
-    r.open(kMsg, (d / "messages").string(), core::Status::Unknown);
-    EndfTape tape(r, kTape);
+    open_tape(t.text());
+    EndfTape tape(rt, kTape);
     try {
       find_xs_section(tape, 100, 16, kMsg);
       FAIL() << "found";
     } catch (const core::DataStop& s) {
       EXPECT_EQ(s.code(), 1);
     }
-    r.close(kMsg);
-    std::vector<std::string> m = vorn::testkit::read_lines(d / "messages");
+    std::vector<std::string> m = messages();
     ASSERT_GE(m.size(), 3u);
     EXPECT_EQ(
         std::vector<std::string>(m.end() - 3, m.end()),
@@ -313,12 +308,8 @@ TEST_F(TapeTest, OversizedAndCutOffSectionsAreErrors) {
     TapeBuilder t;
     t.mf1(100);
     c.make(t);
-    vorn::testkit::ScratchDir d("vantur-bad");
-    core::Runtime r;
-    vorn::testkit::write_file(d / "tape", t.text());
-    r.open(kTape, (d / "tape").string(), core::Status::Old);
-    r.open(kMsg, (d / "messages").string(), core::Status::Unknown);
-    EndfTape tape(r, kTape);
+    open_tape(t.text());
+    EndfTape tape(rt, kTape);
     try {
       find_xs_section(tape, 100, 1, kMsg);
       FAIL() << "no error";
