@@ -10,9 +10,10 @@
 #include "adjust/matinv.h"
 #include "adjust/results.h"
 #include "core/errors.h"
+#include "core/stop.h"
+#include "core/text.h"
 #include "core/values.h"
 #include "spectra/plotob.h"
-#include "unfold/findrx.h"
 
 namespace vorn::adjust {
 
@@ -25,14 +26,12 @@ using lines::put;
 // value (standard deviation or difference in per cent).
 void activity_row(core::Runtime& rt, int i, const std::string& name, double measured, double calc,
                   double third) {
-  put(rt, " " + lines::fi(i, 4) + "  " + unfold::reaction_key(name) + lines::fe(measured, 12, 4) +
-              lines::fe(calc, 12, 4) + lines::ff(third, 12, 4));
+  put(rt, " " + lines::fi(i, 4) + "  " + core::fixed(name, core::kNameLength) +
+              lines::fe(measured, 12, 4) + lines::fe(calc, 12, 4) + lines::ff(third, 12, 4));
 }
 
-void stop(core::Runtime& rt, const std::string& text) {
-  put(rt, " " + text);
-  throw core::DataStop(core::EXIT_DATA, text);
-}
+// Messages before a stop about the data go to the listing.
+constexpr core::StopTo kStopTo = core::StopTo::Listing;
 
 }  // namespace
 
@@ -50,13 +49,16 @@ int degrees_of_freedom(const KledonData& d, int ngrim) { return d.KA - (ngrim ==
 void check_adjustment_inputs(core::Runtime& rt, const KledonData& d) {
   for (int i = 1; i <= d.KA; ++i) {
     if (d.act(i) == 0.0)
-      stop(rt, "MEASURED ACTIVITY OF REACTION " + unfold::reaction_key(d.rxname(i)) +
-                   " IS ZERO: NO ADJUSTMENT POSSIBLE");
+      core::data_stop(rt, kStopTo,
+                      " MEASURED ACTIVITY OF REACTION " +
+                          core::fixed(d.rxname(i), core::kNameLength) +
+                          " IS ZERO: NO ADJUSTMENT POSSIBLE");
     long double s = 0.0L;
     for (int k = 1; k <= d.KG; ++k) s += static_cast<long double>(d.cross(i, k)) * d.f0(k);
     if (static_cast<double>(s) == 0.0)
-      stop(rt, "ACTIVITY OF REACTION " + unfold::reaction_key(d.rxname(i)) +
-                   " CALCULATED FROM THE INPUT FLUENCE IS ZERO: NO ADJUSTMENT POSSIBLE");
+      core::data_stop(rt, kStopTo,
+                      " ACTIVITY OF REACTION " + core::fixed(d.rxname(i), core::kNameLength) +
+                          " CALCULATED FROM THE INPUT FLUENCE IS ZERO: NO ADJUSTMENT POSSIBLE");
   }
 }
 
@@ -149,9 +151,9 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
       empty(rt, 2);
       lines::rule(rt, '-', 72);
       empty(rt);
-      if (w.NGRIM == 0) rt.write_free(lines::LISTING, {"NON-LINEAR ITERATION RUN:"});
-      if (w.NGRIM == 1) rt.write_free(lines::LISTING, {"GRIM-DA RUN WITH C = 1.0"});
-      if (w.NGRIM == 2) rt.write_free(lines::LISTING, {"GRIM-DA RUN, C CALCULATED ONCE"});
+      if (w.NGRIM == 0) rt.write_free(core::kListingUnit, {"NON-LINEAR ITERATION RUN:"});
+      if (w.NGRIM == 1) rt.write_free(core::kListingUnit, {"GRIM-DA RUN WITH C = 1.0"});
+      if (w.NGRIM == 2) rt.write_free(core::kListingUnit, {"GRIM-DA RUN, C CALCULATED ONCE"});
       empty(rt);
       put(rt, " NGRIM=" + lines::fi(w.NGRIM, 4));
       put(rt, " COUT1 USED HERE: " + lines::fe(static_cast<float>(w.COUT1), 12, 4));
@@ -182,7 +184,9 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
     for (int i = 1; i <= ka; ++i) w.SBQ += w.BF[i - 1] * w.QVEC[i - 1];
     for (int i = 1; i <= ka; ++i) w.SBP += w.BF[i - 1] * w.PVEC[i - 1];
     if (w.SBQ == 0.0)
-      stop(rt, "SBQ = 0.0: THE CALCULATED ACTIVITIES HAVE NO WEIGHT, NO ADJUSTMENT POSSIBLE");
+      core::data_stop(
+          rt, kStopTo,
+          " SBQ = 0.0: THE CALCULATED ACTIVITIES HAVE NO WEIGHT, NO ADJUSTMENT POSSIBLE");
 
     if (w.NGRIM == 0) {
       w.C = w.SBP / w.SBQ;
@@ -315,7 +319,7 @@ void run_adjustment(core::Runtime& rt, KledonData& d) {
   AdjustWork w;
   adjust_start(rt, d, w);
 
-  const int con = UNIT_CONSOLE;
+  const int con = core::kConsoleUnit;
   rt.write_line(con, " ");
   rt.write_line(con, " NGRIM=0 : ITERATION, NORMALIZATION CONSTANT IS CALCULATED");
   rt.write_line(con, "            IN EACH ITERATION");

@@ -9,7 +9,7 @@
 #include "adjust/matinv.h"
 #include "adjust/prcorr.h"
 #include "adjust/scratch.h"
-#include "unfold/findrx.h"
+#include "core/text.h"
 
 namespace vorn::adjust {
 
@@ -62,13 +62,14 @@ void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
 
   int iref = 0;
   for (int i = 1; i <= nd; ++i)
-    if (unfold::reaction_key(d.list(i)) == unfold::reaction_key(d.list(nd + 1))) iref = i;
+    if (core::fixed(d.list(i), core::kNameLength) == core::fixed(d.list(nd + 1), core::kNameLength))
+      iref = i;
   if (iref == 0) {
     put(rt, " NO EFFECTIVE CROSS SECTIONS TO BE CALCULATED");
     empty(rt);
     return;
   }
-  const std::string ref = unfold::reaction_key(d.list(nd + 1));
+  const std::string ref = core::fixed(d.list(nd + 1), core::kNameLength);
   explanation(rt, ref);
 
   // Rates of the prior and effective cross sections.
@@ -162,7 +163,7 @@ void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
   for (int i = 1; i <= ka; ++i) {
     dmg[i] = defined ? d.act(i) / sig[i] : undef;
     const double pct = defined ? 100.0 * std::sqrt(std::fabs(m.V(i, i))) : undef;
-    put(rt, " " + lines::fi(i, 2) + "  " + unfold::reaction_key(d.rxname(i)) + "   " +
+    put(rt, " " + lines::fi(i, 2) + "  " + core::fixed(d.rxname(i), core::kNameLength) + "   " +
                 lines::fe(dmg[i], 12, 4) + lines::ff(pct, 12, 3) + " %" + "    " +
                 lines::fe(defined ? sig[i] : undef, 12, 4));
   }

@@ -8,6 +8,7 @@
 #include "adjust/prcorr.h"
 #include "adjust/scratch.h"
 #include "core/errors.h"
+#include "core/stop.h"
 #include "covariance/xsccov.h"
 #include "library/xslib.h"
 #include "measure/actfil.h"
@@ -22,46 +23,32 @@ using core::Runtime;
 using core::Status;
 
 void prompt(Runtime& rt, std::initializer_list<std::string_view> lines) {
-  for (std::string_view l : lines) rt.write_line(UNIT_CONSOLE, l);
-  rt.write_line(UNIT_CONSOLE, "");
+  for (std::string_view l : lines) rt.write_line(core::kConsoleUnit, l);
+  rt.write_line(core::kConsoleUnit, "");
 }
 
 std::string rule(int n, char c) { return std::string(static_cast<size_t>(n), c); }
 
-std::string name20(std::string_view name) { return library::fixed(name, 20); }
-
 namespace {
 
-constexpr int L = UNIT_LISTING;
+constexpr int L = core::kListingUnit;
 
 void line(Runtime& rt, std::string_view text) { rt.write_line(L, text); }
 
-// A stop after a message about the data: the message on the listing (and on
-// standard error through the stop's text), exit 1.
-[[noreturn]] void data_stop(Runtime& rt, const std::string& message) {
-  line(rt, message);
-  throw core::DataStop(core::EXIT_DATA, message.substr(message.find_first_not_of(' ')));
-}
+// Messages before a stop about the data go to the listing.
+constexpr core::StopTo kStopTo = core::StopTo::Listing;
 
 // The 80-character headline of a formatted file (20A4); an end of the file
 // is an error of input.
 std::string read_headline(Runtime& rt, int unit) {
-  std::array<std::string, 20> w;
+  std::array<std::string, core::kHeadlineWords> w;
   core::InRefs refs;
   for (auto& s : w) {
-    s.assign(4, ' ');
-    refs.add(core::Text{&s, 4});
+    s.assign(core::kWordLength, ' ');
+    refs.add(core::Text{&s, core::kWordLength});
   }
   rt.read(unit, measure::HEADLINE_LAYOUT, refs);
-  std::string h;
-  for (const auto& s : w) h += s;
-  return h;
-}
-
-// The two 4-character words of a reaction name.
-core::Values name_words(const std::string& name) {
-  const std::string n = library::fixed(name, 8);
-  return {n.substr(0, 4), n.substr(4, 4)};
+  return core::join_words(w);
 }
 
 // ------------------------------------------------------------------ RDACT
@@ -70,11 +57,11 @@ core::Values name_words(const std::string& name) {
 // of the activity file, COVA from the correlation integers.
 void read_activity_covariance(Runtime& rt, KledonData& d) {
   prompt(rt, {" GIVE NAME OF ACTIVITY FORMATTED COVARIANCE FILE"});
-  const std::string name = rt.read_text(UNIT_CONSOLE, 20);
+  const std::string name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
   rt.open(UNIT_ACTCOV, name, Status::Old);
   line(rt, "");
   line(rt, rule(72));
-  line(rt, " COVARIANCE MATRIX OF ACTIVITIES FROM: " + name20(name));
+  line(rt, " COVARIANCE MATRIX OF ACTIVITIES FROM: " + core::fixed(name, core::kFileNameLength));
   line(rt, "");
 
   const std::string error = " ERROR IN READING COVARIANCE-FILE OF ACTIVITIES";
@@ -83,14 +70,14 @@ void read_activity_covariance(Runtime& rt, KledonData& d) {
     line(rt, " ");
     line(rt, " HEADLINE CORRELATION FILE:");
     line(rt, " ");
-    line(rt, " " + library::fixed(headline, 80));
+    line(rt, " " + core::fixed(headline, core::kHeadlineLength));
 
     const int32_t kac =
         measure::read_cov_count(rt, UNIT_ACTCOV, "NUMBER OF ACTIVITIES KAC", 0, MAX_ACT);
     if (kac != d.KA) rt.write(L, R"(" KAC.NE. KA     KA,KAC:",2I5)", {d.KA, kac});
     // Fewer standard deviations than activities would leave the last
     // activities with a standard deviation of nothing read.
-    if (kac < d.KA) data_stop(rt, error);
+    if (kac < d.KA) core::data_stop(rt, kStopTo, error);
 
     const std::vector<float> sd = measure::read_cov_reals(rt, UNIT_ACTCOV, kac, "8E10.3");
     for (int i = 1; i <= d.KA; ++i)
@@ -102,7 +89,7 @@ void read_activity_covariance(Runtime& rt, KledonData& d) {
         d.cova(i, j) = corr.covariance<double>(i, j, d.sact(j), d.sact(i));
     }
   } catch (const measure::CovReadError&) {
-    data_stop(rt, error);
+    core::data_stop(rt, kStopTo, error);
   }
   rt.close(UNIT_ACTCOV);
 }
@@ -113,9 +100,7 @@ void read_activity_covariance(Runtime& rt, KledonData& d) {
 // turned into absolute covariances on unit 35.
 void xs_covariance_block(Runtime& rt, KledonData& d, int i) {
   auto read_error = [&rt] {
-    line(rt, " ERROR READING CROSS SECTION COVARIANCE FILE");
-    line(rt, "");
-    throw core::DataStop(core::EXIT_DATA, "ERROR READING CROSS SECTION COVARIANCE FILE");
+    core::data_stop(rt, kStopTo, R"(" ERROR READING CROSS SECTION COVARIANCE FILE",/)", {});
   };
 
   covariance::XsccovBlock b;
@@ -128,10 +113,8 @@ void xs_covariance_block(Runtime& rt, KledonData& d, int i) {
     fault = "REACTION " + b.name + " IS NOT ACTIVITY REACTION " + d.rxname(i);
   }
   if (!fault.empty()) {
-    rt.write(L, R"(" CROSS SECTION COVARIANCE BLOCK",I4," (",2A4,"): ",A)",
-             {i, b.name.substr(0, 4), b.name.substr(4, 4), fault});
-    throw core::DataStop(core::EXIT_DATA, "CROSS SECTION COVARIANCE BLOCK " + std::to_string(i) +
-                                              " (" + b.name + "): " + fault);
+    core::data_stop(rt, kStopTo, R"(" CROSS SECTION COVARIANCE BLOCK",I4," (",2A4,"): ",A)",
+                    {i, b.name.substr(0, 4), b.name.substr(4, 4), fault});
   }
   if (!covariance::read_xsccov_rows(rt, UNIT_XSCCOV, b, 0).ok()) read_error();
 
@@ -200,22 +183,21 @@ void prior_moderated(Runtime& rt, KledonData& d, Prior& p) {
 void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
   d.IFLUX = 1;
   prompt(rt, {" NAME OF SPECTRUM INPUT FILE?"});
-  const std::string name = rt.read_text(UNIT_CONSOLE, 20);
+  const std::string name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
   line(rt, " ");
-  line(rt, " NAME OF SPECTRUM INPUT FILE: " + name20(name));
+  line(rt, " NAME OF SPECTRUM INPUT FILE: " + core::fixed(name, core::kFileNameLength));
   rt.open(UNIT_FLU, name, Status::Old);
 
   spectra::FluenceFile f;
   spectra::read_fluence_headline(rt, UNIT_FLU, f);
   line(rt, " ");
   line(rt, " HEADLINE INPUT FLUENCE FILE 14: ");
-  line(rt, " " + library::fixed(f.headline, 80));
+  line(rt, " " + core::fixed(f.headline, core::kHeadlineLength));
   line(rt, "");
 
   spectra::read_fluence_modes(rt, UNIT_FLU, f);
   if (f.mode == 0) {
-    rt.write(L, R"(" NO GROUP AVERAGES AS INPUT, MODE=",I5)", {f.mode});
-    throw core::DataStop(core::EXIT_DATA, "NO GROUP AVERAGES AS INPUT, MODE=0");
+    core::data_stop(rt, kStopTo, R"(" NO GROUP AVERAGES AS INPUT, MODE=",I5)", {f.mode});
   }
   spectra::check_fluence_mode(rt, f);
 
@@ -224,9 +206,9 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
   opt.max_groups = library::kMaxGroups;
   spectra::read_fluence_counts(rt, UNIT_FLU, f, opt);
   if (f.n != d.KG) {
-    rt.write(L, R"(" NUMBER KG1 OF GROUPS IN FLUX FILE NOT EQUALS KG"," KG1=",I5," KG=",I5,/)",
-             {f.n, d.KG});
-    throw core::DataStop(core::EXIT_DATA, "NUMBER KG1 OF GROUPS IN FLUX FILE NOT EQUALS KG");
+    core::data_stop(rt, kStopTo,
+                    R"(" NUMBER KG1 OF GROUPS IN FLUX FILE NOT EQUALS KG"," KG1=",I5," KG=",I5,/)",
+                    {f.n, d.KG});
   }
   spectra::read_fluence_data(rt, UNIT_FLU, f, opt);
 
@@ -264,9 +246,8 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
   if (const int bad = measure::first_non_ascending(
           std::span<const float>(d.E.data(), static_cast<size_t>(kg + 1)));
       bad != 0) {
-    rt.write(L, R"(" SPECTRUM INPUT FILE: ENERGIES NOT ASCENDING AT GROUP",I5)", {bad});
-    throw core::DataStop(core::EXIT_DATA, "SPECTRUM INPUT FILE: ENERGIES NOT ASCENDING AT GROUP " +
-                                              std::to_string(bad));
+    core::data_stop(rt, kStopTo, R"(" SPECTRUM INPUT FILE: ENERGIES NOT ASCENDING AT GROUP",I5)",
+                    {bad});
   }
 
   // Group values by the meaning of MODE: per unit energy times the group
@@ -297,7 +278,7 @@ void rows_single_percentage(Runtime& rt, const KledonData& d) {
   prompt(rt, {" NO COVARIANCE AVAILABLE, COVARIANCE MATRIX TAKEN AS DIAGONAL",
               " WITH X.XX % CONTRIBUTION.   GIVE X.XX "});
   float p = 0.0f;
-  rt.read_free(UNIT_CONSOLE, {&p});
+  rt.read_free(core::kConsoleUnit, {&p});
   p = static_cast<float>(static_cast<double>(0.01f) * p);
   std::vector<double> diag(static_cast<size_t>(d.KG),
                            static_cast<double>(p) * static_cast<double>(p));
@@ -306,10 +287,10 @@ void rows_single_percentage(Runtime& rt, const KledonData& d) {
 
 void rows_from_covariance_file(Runtime& rt, const KledonData& d) {
   prompt(rt, {" GIVE NAME OF FORMATTED COVARIANCE FILE OF FLUENCE"});
-  const std::string name = rt.read_text(UNIT_CONSOLE, 20);
+  const std::string name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
   rt.open(UNIT_FLUCOV, name, Status::Old);
   line(rt, " ");
-  line(rt, " COVARIANCE MATRIX OF FLUENCE FROM: " + name20(name));
+  line(rt, " COVARIANCE MATRIX OF FLUENCE FROM: " + core::fixed(name, core::kFileNameLength));
   line(rt, "");
 
   int32_t ngc = 0;
@@ -317,29 +298,24 @@ void rows_from_covariance_file(Runtime& rt, const KledonData& d) {
   try {
     const std::string headline = measure::read_cov_headline(rt, UNIT_FLUCOV);
     line(rt, " HEADLINE FLUENCE COVARIANCE FILE:");
-    line(rt, " " + library::fixed(headline, 80));
+    line(rt, " " + core::fixed(headline, core::kHeadlineLength));
     ngc = measure::read_cov_count(rt, UNIT_FLUCOV, "NUMBER OF GROUPS NGC", 0, MAX_GROUPS);
     line(rt, " ");
     rt.write(L, R"(" NUMBER OF GROUPS FROM COVARIANCE-FILE: ",I4)", {ngc});
     line(rt, "");
     if (ngc != d.KG) {
-      rt.write(L, R"(" NUMBER OF GROUPS OF FLUENCE COVARIANCE FILE",I5," NOT EQUALS KG=",I5)",
-               {ngc, d.KG});
-      throw core::DataStop(core::EXIT_DATA, "NUMBER OF GROUPS OF FLUENCE COVARIANCE FILE " +
-                                                std::to_string(ngc) +
-                                                " NOT EQUALS KG=" + std::to_string(d.KG));
+      core::data_stop(rt, kStopTo,
+                      R"(" NUMBER OF GROUPS OF FLUENCE COVARIANCE FILE",I5," NOT EQUALS KG=",I5)",
+                      {ngc, d.KG});
     }
     const std::vector<float> bounds = measure::read_cov_reals(rt, UNIT_FLUCOV, ngc + 1, "8E10.3");
     if (const int bad = measure::first_non_ascending(bounds); bad != 0) {
-      rt.write(L, R"(" FLUENCE COVARIANCE FILE: ENERGIES NOT ASCENDING AT GROUP",I5)", {bad});
-      throw core::DataStop(
-          core::EXIT_DATA,
-          "FLUENCE COVARIANCE FILE: ENERGIES NOT ASCENDING AT GROUP " + std::to_string(bad));
+      core::data_stop(rt, kStopTo,
+                      R"(" FLUENCE COVARIANCE FILE: ENERGIES NOT ASCENDING AT GROUP",I5)", {bad});
     }
     sd = measure::read_cov_reals(rt, UNIT_FLUCOV, ngc, "8E10.3");
   } catch (const measure::CovReadError&) {
-    rt.write_line(UNIT_CONSOLE, " ERROR READING COVARIANCE FLUENCE FILE");
-    throw core::DataStop(core::EXIT_DATA, "ERROR READING COVARIANCE FLUENCE FILE");
+    core::data_stop(rt, core::StopTo::Console, " ERROR READING COVARIANCE FLUENCE FILE");
   }
   for (float& s : sd) s = static_cast<float>(static_cast<double>(s) / 100.0);
 
@@ -384,16 +360,14 @@ void rows_from_spectrum(Runtime& rt, const KledonData& d, int irac, const Prior&
     // The third column of a fluence file is the absolute uncertainty of the
     // value: the relative variance is (U/F0)^2.
     if (!p.has_u) {
-      data_stop(rt, " IVARF=2: THE SPECTRUM INPUT FILE HOLDS NO UNCERTAINTIES");
+      core::data_stop(rt, kStopTo, " IVARF=2: THE SPECTRUM INPUT FILE HOLDS NO UNCERTAINTIES");
     }
     for (int k = 1; k <= kg; ++k) {
       if (d.f0(k) == 0.0) {
-        rt.write(
-            L,
+        core::data_stop(
+            rt, kStopTo,
             R"(" IVARF=2: GROUP",I5," OF THE SPECTRUM INPUT FILE HAS A ZERO VALUE,"," NO RELATIVE UNCERTAINTY")",
             {k});
-        throw core::DataStop(core::EXIT_DATA, "IVARF=2: GROUP " + std::to_string(k) +
-                                                  " OF THE SPECTRUM INPUT FILE HAS A ZERO VALUE");
       }
       const double rel = p.u[static_cast<size_t>(k - 1)] / d.f0(k);
       diag[static_cast<size_t>(k - 1)] = rel * rel;
@@ -419,10 +393,11 @@ void rows_from_intervals(Runtime& rt, const KledonData& d, Prior& p) {
   std::vector<float> ei;
   std::vector<float> pi;
   for (int n = 1;; ++n) {
-    core::check_count(UNIT_CONSOLE, "CON", "ENERGY/PERCENTAGE PAIRS (IVARF=3)", n, 1, MAX_PAIRS);
+    core::check_count(core::kConsoleUnit, "CON", "ENERGY/PERCENTAGE PAIRS (IVARF=3)", n, 1,
+                      MAX_PAIRS);
     float e = 0.0f;
     float pc = 0.0f;
-    rt.read_free(UNIT_CONSOLE, {&e, &pc});
+    rt.read_free(core::kConsoleUnit, {&e, &pc});
     if (e == 0.0f || pc == 0.0f) {
       ei.push_back(e == 0.0f ? d.e(kg + 1) : e);
       pi.push_back(pc);
@@ -471,7 +446,8 @@ void normalise_and_list(Runtime& rt, KledonData& d) {
 
   double sum = 0.0;
   for (int k = 1; k <= n; ++k) sum += d.f0(k);
-  if (sum == 0.0) data_stop(rt, " THE PRIOR FLUENCE SUMS TO 0: IT CANNOT BE NORMALIZED");
+  if (sum == 0.0)
+    core::data_stop(rt, kStopTo, " THE PRIOR FLUENCE SUMS TO 0: IT CANNOT BE NORMALIZED");
   d.FNORM = static_cast<float>(sum);
   for (int k = 1; k <= n; ++k) d.f0(k) = d.f0(k) / sum;
 
@@ -510,13 +486,13 @@ void normalise_and_list(Runtime& rt, KledonData& d) {
 
 void RDACT(Runtime& rt, KledonData& d) {
   prompt(rt, {" GIVE NAME OF ACTIVITY FILE"});
-  const std::string name = rt.read_text(UNIT_CONSOLE, 20);
+  const std::string name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
   line(rt, " ");
   line(rt, rule(70));
   line(rt, " INFORMATION ON INPUT ACTIVITIES:");
   line(rt, rule(70));
   line(rt, "");
-  line(rt, " INPUT ACTIVITY FILE: " + name20(name));
+  line(rt, " INPUT ACTIVITY FILE: " + core::fixed(name, core::kFileNameLength));
   rt.open(UNIT_ACT, name, Status::Old);
 
   d.HEADLINE = read_headline(rt, UNIT_ACT);
@@ -533,7 +509,8 @@ void RDACT(Runtime& rt, KledonData& d) {
                     MAX_ACT);
   d.KA = ka;
   if (ka == 0) {
-    data_stop(rt, " NO ACTIVITY REACTIONS ON THE ACTIVITY FILE (KA=0): NOTHING TO ADJUST");
+    core::data_stop(rt, kStopTo,
+                    " NO ACTIVITY REACTIONS ON THE ACTIVITY FILE (KA=0): NOTHING TO ADJUST");
   }
 
   // The reaction lines: name, activity and standard deviation in per cent
@@ -541,14 +518,15 @@ void RDACT(Runtime& rt, KledonData& d) {
   const std::string_view layout = measure::rxline_read_layout(measure::RxLayout::Activities);
   std::vector<double> pct(static_cast<size_t>(ka));
   for (int i = 1; i <= ka; ++i) {
-    std::string name8(8, ' ');
-    rt.read(UNIT_ACT, layout, {core::Text{&name8, 8}, &d.act(i), &pct[static_cast<size_t>(i - 1)]});
-    d.rxname(i) = name8;
+    std::string name(core::kNameLength, ' ');
+    rt.read(UNIT_ACT, layout,
+            {core::Text{&name, core::kNameLength}, &d.act(i), &pct[static_cast<size_t>(i - 1)]});
+    d.rxname(i) = name;
   }
 
   prompt(rt, {" GIVE FACTOR FOR MULTIPLICATION WITH ACTIVITIES"});
   float factor = 0.0f;
-  rt.read_free(UNIT_CONSOLE, {&factor});
+  rt.read_free(core::kConsoleUnit, {&factor});
   rt.write(L, R"(" ALL ACTIVITIES ARE MULTIPLIED BY :",1P,E12.4)", {factor});
   line(rt, "");
   line(rt, rule(72));
@@ -571,7 +549,7 @@ void RDACT(Runtime& rt, KledonData& d) {
               "     =1 : COVARIANCE INFORMATION ON FORMATTED FILE, ",
               "          NAME OF THIS FILE IS ASKED LATER", " GIVE IVAR !"});
   int32_t ivar = 0;
-  rt.read_free(UNIT_CONSOLE, {&ivar});
+  rt.read_free(core::kConsoleUnit, {&ivar});
   if (ivar == 0) {
     for (int i = 1; i <= ka; ++i) {
       for (int j = 1; j <= ka; ++j) d.cova(i, j) = 0.0;
@@ -598,19 +576,19 @@ void RDRLST(Runtime& rt, KledonData& d) {
   const measure::ActTail tail = measure::read_tail(rt, UNIT_ACT, spec);
   d.ND = tail.nd;
   for (int j = 1; j <= d.ND; ++j)
-    d.list(j) = library::fixed(tail.names[static_cast<size_t>(j - 1)], 8);
-  d.list(d.ND + 1) = library::fixed(tail.reference.value_or(std::string(8, ' ')), 8);
+    d.list(j) = core::fixed(tail.names[static_cast<size_t>(j - 1)], core::kNameLength);
+  d.list(d.ND + 1) = core::fixed(tail.reference.value_or(""), core::kNameLength);
 }
 
 // ==================================================================== RDXSEC
 
 void RDXSEC(Runtime& rt, KledonData& d) {
   prompt(rt, {" NAME OF FILE 15, BINARY CROSS SECTION FILE", "  (E.G. CROSSBIN ?"});
-  const std::string name = rt.read_text(UNIT_CONSOLE, 20);
+  const std::string name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
   rt.open(UNIT_XSLIB, name, Status::Old, Form::Unformatted);
   line(rt, rule(72));
   line(rt, "");
-  line(rt, " BINARY CROSS SECTION INPUT FILE:  " + name20(name));
+  line(rt, " BINARY CROSS SECTION INPUT FILE:  " + core::fixed(name, core::kFileNameLength));
 
   // Header records: boundaries, covers (skipped), number of reactions.
   const int32_t mpl1 =
@@ -618,10 +596,8 @@ void RDXSEC(Runtime& rt, KledonData& d) {
   d.KG = mpl1 - 1;
   const std::vector<float> bounds = library::read_b_values(rt, UNIT_XSLIB, mpl1);
   if (const int bad = measure::first_non_ascending(bounds); bad != 0) {
-    rt.write(L, R"(" BINARY CROSS SECTION FILE: BOUNDARIES NOT ASCENDING AT GROUP",I5)", {bad});
-    throw core::DataStop(
-        core::EXIT_DATA,
-        "BINARY CROSS SECTION FILE: BOUNDARIES NOT ASCENDING AT GROUP " + std::to_string(bad));
+    core::data_stop(rt, kStopTo,
+                    R"(" BINARY CROSS SECTION FILE: BOUNDARIES NOT ASCENDING AT GROUP",I5)", {bad});
   }
   std::copy(bounds.begin(), bounds.end(), d.E.begin());
   const int32_t nc = library::read_b_nc(rt, UNIT_XSLIB);
@@ -646,13 +622,12 @@ void RDXSEC(Runtime& rt, KledonData& d) {
   // An activity reaction without cross sections has no calculated activity:
   // every ratio with it would be undefined.
   if (!missing.empty()) {
-    for (int i : missing) {
-      rt.write(L,
-               R"(" ACTIVITY REACTION ",2A4," NOT ON CROSS SECTION FILE: NO ADJUSTMENT POSSIBLE")",
-               name_words(d.rxname(i)));
-    }
-    throw core::DataStop(core::EXIT_DATA, "ACTIVITY REACTION " + d.rxname(missing.front()) +
-                                              " NOT ON CROSS SECTION FILE");
+    // One line for each missing reaction; the stop comes with the last.
+    constexpr std::string_view missing_line =
+        R"(" ACTIVITY REACTION ",2A4," NOT ON CROSS SECTION FILE: NO ADJUSTMENT POSSIBLE")";
+    for (size_t m = 0; m + 1 < missing.size(); ++m)
+      rt.write(L, missing_line, core::words(d.rxname(missing[m]), 2));
+    core::data_stop(rt, kStopTo, missing_line, core::words(d.rxname(missing.back()), 2));
   }
 
   RDRLST(rt, d);
@@ -660,7 +635,7 @@ void RDXSEC(Runtime& rt, KledonData& d) {
     const bool found = unfold::FINDRX(rt, d.list(j), nl, k, nskip);
     library::Reaction r;
     if (unfold::read_found_reaction(rt, found, d.KG, r)) {
-      d.list(j) = library::fixed(r.short_name, 8);
+      d.list(j) = core::fixed(r.short_name, 8);
       for (int g = 1; g <= d.KG; ++g) d.crossd(j, g) = r.values[static_cast<size_t>(g - 1)];
     }
   }
@@ -671,7 +646,7 @@ void RDXSEC(Runtime& rt, KledonData& d) {
               " ICOVC=0 : NO COVARIANCE INFORMATION ON THE X-SECTIONS",
               "      =1 : COVARIANCE INFORMATION ON FORMATTED FILE, ",
               "          NAME OF THIS FILE IS ASKED LATER", " GIVE ICOVC !"});
-  rt.read_free(UNIT_CONSOLE, {&d.ICOVC});
+  rt.read_free(core::kConsoleUnit, {&d.ICOVC});
   if (d.ICOVC == 0) {
     line(rt, " ");
     line(rt, " NO COVARIANCE INFORMATION ON CROSS SECTIONS");
@@ -680,10 +655,10 @@ void RDXSEC(Runtime& rt, KledonData& d) {
     return;
   }
   prompt(rt, {" GIVE NAME OF FORMATTED COVARIANCE FILE OF X-SECTIONS"});
-  const std::string cname = rt.read_text(UNIT_CONSOLE, 20);
+  const std::string cname = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
   rt.open(UNIT_XSCCOV, cname, Status::Old);
   line(rt, " ");
-  line(rt, " COVARIANCE MATRIX OF X-SECTIONS FROM: " + name20(cname));
+  line(rt, " COVARIANCE MATRIX OF X-SECTIONS FROM: " + core::fixed(cname, core::kFileNameLength));
   line(rt, "");
   line(rt, "");
   rt.open(UNIT_XSBLOCKS, "", Status::Scratch, Form::Unformatted);
@@ -701,21 +676,18 @@ void RDFLU(Runtime& rt, KledonData& d) {
               " MODERATED REACTOR SPECTRUM        : IRAC=1",
               " PRE INFORMATION SPECTRUM IN A FILE: IRAC=2", " GIVE IRAC"});
   int32_t irac = 0;
-  rt.read_free(UNIT_CONSOLE, {&irac});
+  rt.read_free(core::kConsoleUnit, {&irac});
   if (irac < 0 || irac > 2) {
-    rt.write(L, R"(" IRAC=",I5," IS NOT 0, 1 OR 2: NO PRIOR SPECTRUM")", {irac});
-    throw core::DataStop(core::EXIT_DATA, "IRAC=" + std::to_string(irac) + " IS NOT 0, 1 OR 2");
+    core::data_stop(rt, kStopTo, R"(" IRAC=",I5," IS NOT 0, 1 OR 2: NO PRIOR SPECTRUM")", {irac});
   }
 
   // The calculated priors are per unit lethargy, LN(E(K+1)/E(K)): a lowest
   // boundary of zero would make the first group infinite.
   if (irac != 2 && !(d.e(1) > 0.0f)) {
-    rt.write(
-        L,
+    core::data_stop(
+        rt, kStopTo,
         R"(" IRAC=",I5,": LOWEST GROUP BOUNDARY",1P,E10.3," MEV IS NOT ABOVE ZERO, NO PRIOR SPECTRUM")",
         {irac, d.e(1)});
-    throw core::DataStop(core::EXIT_DATA, "IRAC=" + std::to_string(irac) +
-                                              ": LOWEST GROUP BOUNDARY IS NOT ABOVE ZERO");
   }
   Prior p;
   p.u.assign(static_cast<size_t>(d.KG), 0.0);
@@ -740,7 +712,7 @@ void RDFLU(Runtime& rt, KledonData& d) {
               "      =3 : NO COVARIANCE INFORMATION, BUT ERRORS TAKEN",
               "           FROM TERMINAL INPUT (SEE BELOW)", " GIVE IVARF !"});
   int32_t ivarf = 0;
-  rt.read_free(UNIT_CONSOLE, {&ivarf});
+  rt.read_free(core::kConsoleUnit, {&ivarf});
   switch (ivarf) {
     case 0:
       rows_single_percentage(rt, d);
@@ -755,10 +727,9 @@ void RDFLU(Runtime& rt, KledonData& d) {
       rows_from_intervals(rt, d, p);
       break;
     default:
-      rt.write(L, R"(" IVARF=",I5," IS NOT 0, 1, 2 OR 3: NO COVARIANCE OF THE PRIOR FLUENCE")",
-               {ivarf});
-      throw core::DataStop(core::EXIT_DATA,
-                           "IVARF=" + std::to_string(ivarf) + " IS NOT 0, 1, 2 OR 3");
+      core::data_stop(rt, kStopTo,
+                      R"(" IVARF=",I5," IS NOT 0, 1, 2 OR 3: NO COVARIANCE OF THE PRIOR FLUENCE")",
+                      {ivarf});
   }
   normalise_and_list(rt, d);
 }

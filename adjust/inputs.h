@@ -42,7 +42,5 @@ void RDFLU(core::Runtime& rt, KledonData& d);
 void prompt(core::Runtime& rt, std::initializer_list<std::string_view> lines);
 // A line of n copies of c (the first in the carriage-control column).
 std::string rule(int n, char c = '-');
-// A file name as the listing shows it: A20, blank padded.
-std::string name20(std::string_view name);
 
 }  // namespace vorn::adjust

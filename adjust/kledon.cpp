@@ -11,11 +11,11 @@ namespace vorn::adjust {
 void KLEDON(core::Runtime& rt) {
   auto d = std::make_unique<KledonData>();
 
-  rt.open(UNIT_CONSOLE, "CON");
-  rt.write_line(UNIT_CONSOLE, " GIVE NAME OF PRINTER FILE OR LPT1");
-  rt.write_line(UNIT_CONSOLE, "");
-  d->listing_name = rt.read_text(UNIT_CONSOLE, 20);
-  rt.open(UNIT_LISTING, d->listing_name, core::Status::Unknown);
+  rt.open(core::kConsoleUnit, "CON");
+  rt.write_line(core::kConsoleUnit, " GIVE NAME OF PRINTER FILE OR LPT1");
+  rt.write_line(core::kConsoleUnit, "");
+  d->listing_name = rt.read_text(core::kConsoleUnit, 20);
+  rt.open(core::kListingUnit, d->listing_name, core::Status::Unknown);
 
   for (const char* l : {" ", "", "*************************************************************",
                         " PROGRAM KLEDON, UPDATED 11-90                 *", "",
@@ -24,7 +24,7 @@ void KLEDON(core::Runtime& rt) {
                         " WITH SPECIAL NORMALIZATION                                 *",
                         " NON LINEAR CALCULATION POSSIBLE                            *",
                         " ************************************************************"}) {
-    rt.write_line(UNIT_LISTING, l);
+    rt.write_line(core::kListingUnit, l);
   }
 
   RDACT(rt, *d);
@@ -35,23 +35,23 @@ void KLEDON(core::Runtime& rt) {
   check_adjustment_inputs(rt, *d);
 
   prompt(rt, {" NAME OF SPECTRUM OUTPUT ABSOLUT FLUX-FILE"});
-  d->flux_out_name = rt.read_text(UNIT_CONSOLE, 20);
+  d->flux_out_name = rt.read_text(core::kConsoleUnit, 20);
   rt.open(UNIT_FLUOUT, d->flux_out_name, core::Status::New);
   prompt(rt, {" NAME OF ABSOLUTE SPECTRUM OUTPUT COV-F-FILE?"});
-  d->cov_out_name = rt.read_text(UNIT_CONSOLE, 20);
+  d->cov_out_name = rt.read_text(core::kConsoleUnit, 20);
   rt.open(UNIT_COVOUT, d->cov_out_name, core::Status::New, core::Form::Unformatted);
 
   run_adjustment(rt, *d);
 
-  rt.write_line(UNIT_LISTING, " ");
-  rt.write_line(UNIT_LISTING,
-                " NAME OF ABSOLUTE SPECTRUM OUTPUT FLUX-FILE " + name20(d->flux_out_name));
-  rt.write_line(UNIT_LISTING, " ");
-  rt.write_line(UNIT_LISTING,
-                " NAME OF ABSOLUTE SPECTRUM OUTPUT COV-F-FILE: " + name20(d->cov_out_name));
-  rt.write_line(UNIT_LISTING, " ");
-  rt.write_line(UNIT_LISTING, " END OF CALCULATION ");
-  rt.write_line(UNIT_LISTING, rule(72));
+  rt.write_line(core::kListingUnit, " ");
+  rt.write_line(core::kListingUnit, " NAME OF ABSOLUTE SPECTRUM OUTPUT FLUX-FILE " +
+                                        core::fixed(d->flux_out_name, core::kFileNameLength));
+  rt.write_line(core::kListingUnit, " ");
+  rt.write_line(core::kListingUnit, " NAME OF ABSOLUTE SPECTRUM OUTPUT COV-F-FILE: " +
+                                        core::fixed(d->cov_out_name, core::kFileNameLength));
+  rt.write_line(core::kListingUnit, " ");
+  rt.write_line(core::kListingUnit, " END OF CALCULATION ");
+  rt.write_line(core::kListingUnit, rule(72));
 }
 
 }  // namespace vorn::adjust

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/text.h"
+
 namespace vorn::adjust {
 
 // ---- limits of the program's tables ----
@@ -33,8 +35,7 @@ inline constexpr int CROSS_DIM = MAX_ACT;    // leading dimension of CROSS
 inline constexpr int CROSSD_DIM = MAX_DOSE;  // leading dimension of CROSSD
 
 // ---- units of the program ----
-inline constexpr int UNIT_CONSOLE = 5;    // console "CON"
-inline constexpr int UNIT_LISTING = 6;    // listing file or "LPT1"
+// the console (5) and the listing (6, a file or "LPT1"): core/text.h
 inline constexpr int UNIT_ACT = 20;       // activity file, open to the end of the run
 inline constexpr int UNIT_ACTCOV = 39;    // activity covariance file
 inline constexpr int UNIT_XSLIB = 15;     // binary cross-section file

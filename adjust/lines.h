@@ -12,20 +12,23 @@
 #include <string_view>
 
 #include "core/format.h"
+#include "core/text.h"
 #include "core/units.h"
 
 namespace vorn::adjust::lines {
 
-inline constexpr int LISTING = 6;
-
 // One record of the listing as it stands.
-inline void put(core::Runtime& rt, std::string_view text) { rt.write_line(LISTING, text); }
+inline void put(core::Runtime& rt, std::string_view text) {
+  rt.write_line(core::kListingUnit, text);
+}
 // An empty record.
 inline void empty(core::Runtime& rt, int n = 1) {
-  for (int i = 0; i < n; ++i) rt.write_line(LISTING, "");
+  for (int i = 0; i < n; ++i) rt.write_line(core::kListingUnit, "");
 }
 // A rule of n characters c, the first in the carriage-control column.
-inline void rule(core::Runtime& rt, char c, int n) { rt.write_line(LISTING, std::string(n, c)); }
+inline void rule(core::Runtime& rt, char c, int n) {
+  rt.write_line(core::kListingUnit, std::string(n, c));
+}
 
 // A value that is defined only when its divisor is not zero: NaN marks it
 // undefined for the field editors below.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/errors.h"
+#include "core/stop.h"
 
 namespace vorn::adjust {
 
@@ -118,11 +119,10 @@ bool invert_matrix(double* a, int n, int ndim) {
   return true;
 }
 
-void MATINV(core::Runtime& rt, double* a, int n, int ndim, int listing_unit) {
+void MATINV(core::Runtime& rt, double* a, int n, int ndim) {
   if (!invert_matrix(a, n, ndim)) {
     const int kd = 0;
-    rt.write(listing_unit, R"(" MATRIXINVERSION FAILS, KD=",I5)", {kd});
-    throw core::DataStop(core::EXIT_DATA, "MATRIXINVERSION FAILS");
+    core::data_stop(rt, core::StopTo::Listing, R"(" MATRIXINVERSION FAILS, KD=",I5)", {kd});
   }
 }
 

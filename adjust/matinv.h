@@ -37,6 +37,6 @@ bool invert_matrix(double* a, int n, int ndim);
 // The inversion as the programs call it: on failure writes
 // " MATRIXINVERSION FAILS, KD=" with KD (I5, 0 at that point) to the
 // listing unit and stops the run (exit 1).
-void MATINV(core::Runtime& rt, double* a, int n, int ndim, int listing_unit = 6);
+void MATINV(core::Runtime& rt, double* a, int n, int ndim);
 
 }  // namespace vorn::adjust

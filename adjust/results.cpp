@@ -8,9 +8,9 @@
 #include "adjust/flucvb.h"
 #include "adjust/lines.h"
 #include "adjust/prcorr.h"
+#include "core/text.h"
 #include "core/values.h"
 #include "spectra/plotob.h"
-#include "unfold/findrx.h"
 
 namespace vorn::adjust {
 
@@ -29,7 +29,7 @@ const char* const kTableHeading =
 // " ",I5,2X,2A4,1P,D12.4,2X,0P,F7.3,1P,D12.4,2X,0P,2F9.3
 void activity_line(core::Runtime& rt, int i, const std::string& name, double act, double pm,
                    double calc, double pc, double diff) {
-  put(rt, " " + lines::fi(i, 5) + "  " + unfold::reaction_key(name) +
+  put(rt, " " + lines::fi(i, 5) + "  " + core::fixed(name, core::kNameLength) +
               lines::fe(act, 12, 4, 1, 'D') + "  " + lines::ff(pm, 7, 3) +
               lines::fe(calc, 12, 4, 1, 'D') + "  " + lines::ff(pc, 9, 3) + lines::ff(diff, 9, 3));
 }
@@ -140,7 +140,7 @@ void FINRES(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
     else
       v.add(std::string(7, '*'));
     for (int l = 1; l <= k; ++l) v.add(correlation_code(w.covout(k, l), sdf[k], sdf[l], 0.04));
-    rt.write(lines::LISTING,
+    rt.write(core::kListingUnit,
              std::isfinite(p) ? R"(" ",I2,F7.2," %   ",16I4,/4(15X,16I4,/))"
                               : R"(" ",I2,A7," %   ",16I4,/4(15X,16I4,/))",
              v);
@@ -229,7 +229,7 @@ void FINRES(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
       activity_line(rt, i, d.rxname(i), f32(d.act(i)), f32(d.sact(i) * 100.0), f32(resp[i]), pr[i],
                     f32(100.0 * (d.act(i) - resp[i]) / d.act(i)));
     } else {
-      put(rt, " " + lines::fi(i, 5) + "  " + unfold::reaction_key(d.list(i - ka)) +
+      put(rt, " " + lines::fi(i, 5) + "  " + core::fixed(d.list(i - ka), core::kNameLength) +
                   std::string(21, ' ') + lines::fe(f32(resp[i]), 12, 4, 1, 'D') + "  " +
                   lines::ff(pr[i], 9, 3));
     }
@@ -244,14 +244,14 @@ void FINRES(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
   for (int i = 1; i <= nt; ++i) {
     core::Values v;
     v.add(i);
-    v.add(unfold::reaction_key(i <= ka ? d.rxname(i) : d.list(i - ka)));
+    v.add(core::fixed(i <= ka ? d.rxname(i) : d.list(i - ka), core::kNameLength));
     const bool ok = std::isfinite(pr[i]);
     if (ok)
       v.add(static_cast<float>(pr[i]));
     else
       v.add(std::string(8, '*'));
     for (int j = 1; j <= i; ++j) v.add(icr[static_cast<size_t>(i) * (nt + 1) + j]);
-    rt.write(lines::LISTING,
+    rt.write(core::kListingUnit,
              ok ? R"(" ",I3,2X,A8,F8.2,2X,13I4,/," ",23X,13I4,/," ",23X,13I4)"
                 : R"(" ",I3,2X,A8,A8,2X,13I4,/," ",23X,13I4,/," ",23X,13I4)",
              v);

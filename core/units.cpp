@@ -11,6 +11,7 @@
 
 #include "core/errors.h"
 #include "core/freeform.h"
+#include "core/text.h"
 
 namespace fs = std::filesystem;
 
@@ -408,7 +409,7 @@ void Runtime::read_free(int unit, const InRefs& list) {
   ReadResult r = try_read_free(unit, list);
   if (r.status == ReadStatus::End)
     fail(unit,
-         unit == 5 || find(unit) == nullptr || find(unit)->console
+         unit == kConsoleUnit || find(unit) == nullptr || find(unit)->console
              ? "end of input: an answer was expected"
              : "end of file reached (record " + std::to_string(record_number(unit) + 1) + ")");
   if (r.status == ReadStatus::Bad)

@@ -21,6 +21,8 @@
 
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/stop.h"
+#include "core/text.h"
 #include "library/endf_tape.h"
 #include "library/pseudo.h"
 #include "library/xs_search.h"
@@ -37,15 +39,14 @@ using core::Runtime;
 using core::Status;
 using core::Values;
 
-constexpr int kConsole = 5;
-constexpr int kListing = 6;
+using core::kConsoleUnit;
+using core::kListingUnit;
 constexpr int kTapeUnit = 15;
 constexpr int kFormattedUnit = 16;
 constexpr int kBinaryUnit = 17;
 constexpr int kNamesUnit = 19;
 constexpr int kFluenceUnit = 38;
 
-constexpr int kNameWidth = 20;                   // file names typed at the console
 constexpr int kMaxCovers = 10;                   // cover table
 constexpr int kMaxTapeReactions = 57;            // reaction table (70) less the pseudo-reactions
 constexpr int kMpl1 = spectra::kVornBoundaries;  // 641
@@ -67,23 +68,11 @@ struct ReactionItem {
   std::vector<float> values;
 };
 
-// The 80-character headline as the 20 words of a 20A4 list.
-Values words(const std::string& headline) {
-  std::string h = fixed(headline, 80);
-  Values v;
-  for (int i = 0; i < 20; ++i) v.add(h.substr(static_cast<size_t>(4 * i), 4));
-  return v;
-}
-
 // A file name read from the console (20 characters).
-std::string ask_name(Runtime& rt) { return rt.read_text(kConsole, kNameWidth); }
+std::string ask_name(Runtime& rt) { return rt.read_text(kConsoleUnit, core::kFileNameLength); }
 
-// Stop after a message about the data, on the listing and the console.
-[[noreturn]] void data_stop(Runtime& rt, const std::string& line) {
-  rt.write_line(kListing, line);
-  rt.write_line(core::STAR, line);
-  throw core::DataStop(core::EXIT_DATA);
-}
+// Messages before a stop about the data go to the listing and the console.
+constexpr core::StopTo kStopTo = core::StopTo::Both;
 
 // ---------------------------------------------------------------- fluence
 
@@ -98,19 +87,21 @@ Fluence read_fluence(Runtime& rt, const std::string& name, std::span<const float
   opt.max_groups = kM;
 
   spectra::read_fluence_headline(rt, kFluenceUnit, f);
-  rt.write(kListing, R"(" "/" HEADLINE FLUENCE FILE 38:"/" ",20A4/)", words(f.headline));
+  rt.write(kListingUnit, R"(" "/" HEADLINE FLUENCE FILE 38:"/" ",20A4/)",
+           core::words(f.headline, core::kHeadlineWords));
 
   spectra::read_fluence_modes(rt, kFluenceUnit, f);
   if (f.mode == 0) {
-    rt.write(kListing, R"(" NO GROUP VALUES ON FILE 38, MODE=",I4)", {f.mode});
-    throw core::DataStop(core::EXIT_DATA);
+    core::data_stop(rt, core::StopTo::Listing, R"(" NO GROUP VALUES ON FILE 38, MODE=",I4)",
+                    {f.mode});
   }
   spectra::check_fluence_mode(rt, f);  // MODE outside 0..3: a stop
 
   spectra::read_fluence_counts(rt, kFluenceUnit, f, opt);
   if (f.n != kM)
-    data_stop(rt, " FLUENCE FILE 38 HAS " + std::to_string(f.n) + " GROUPS, THE LIBRARY HAS " +
-                      std::to_string(kM) + " GROUPS");
+    core::data_stop(rt, kStopTo,
+                    " FLUENCE FILE 38 HAS " + std::to_string(f.n) + " GROUPS, THE LIBRARY HAS " +
+                        std::to_string(kM) + " GROUPS");
   spectra::read_fluence_data(rt, kFluenceUnit, f, opt);
 
   // Values per MeV, by the file's own MODE and MEV.
@@ -122,8 +113,8 @@ Fluence read_fluence(Runtime& rt, const std::string& name, std::span<const float
     std::vector<float> y(static_cast<size_t>(n) + 1, 0.0f);
     std::vector<float> z(static_cast<size_t>(n) + 1, 0.0f);
     for (int i = 0; i < n; ++i) y[static_cast<size_t>(i)] = g->per_mev[static_cast<size_t>(i)];
-    spectra::WRPLOT(rt, g->boundaries, y, z, n + 1, -2, 1, 1, 1.0f, 1, fixed(name, kNameWidth),
-                    "INPUT FLUX PER DLNE ", 1);
+    spectra::WRPLOT(rt, g->boundaries, y, z, n + 1, -2, 1, 1, 1.0f, 1,
+                    core::fixed(name, core::kFileNameLength), "INPUT FLUX PER DLNE ", 1);
   }
 
   // Normalisation on the library's structure, the sum held in a 32-bit real.
@@ -139,13 +130,13 @@ Fluence read_fluence(Runtime& rt, const std::string& name, std::span<const float
     return s;
   };
   const float s = norm();
-  rt.write(kListing, R"(" NORM OF INPUT FLUENCE: ",1P,E12.5)", {s});
+  rt.write(kListingUnit, R"(" NORM OF INPUT FLUENCE: ",1P,E12.5)", {s});
   for (float& p : out.phi) p = static_cast<float>(static_cast<double>(p) / s);
   const float s2 = norm();
   if (std::isfinite(s2))
-    rt.write(kListing, R"(" "/" NORMALIZED TO NORM OF OUTPUT FLUENCE :",1P,E12.4)", {s2});
+    rt.write(kListingUnit, R"(" "/" NORMALIZED TO NORM OF OUTPUT FLUENCE :",1P,E12.4)", {s2});
   else  // a fluence of norm zero: only listed, as asterisks
-    rt.write(kListing, R"(" "/" NORMALIZED TO NORM OF OUTPUT FLUENCE :",A12)",
+    rt.write(kListingUnit, R"(" "/" NORMALIZED TO NORM OF OUTPUT FLUENCE :",A12)",
              {std::string(12, '*')});
   return out;
 }
@@ -156,7 +147,8 @@ void read_names(Runtime& rt, std::vector<ReactionItem>& reactions, std::vector<C
   const std::string file = rt.file_name(kNamesUnit);
   std::string headline;
   rt.read(kNamesUnit, "A80", {core::Text{&headline, 80}});
-  rt.write(kListing, R"(" "/" HEADLINE ACTIVITY FILE:"/" ",20A4/)", words(headline));
+  rt.write(kListingUnit, R"(" "/" HEADLINE ACTIVITY FILE:"/" ",20A4/)",
+           core::words(headline, core::kHeadlineWords));
 
   int32_t nr = 0;
   rt.read_free(kNamesUnit, {&nr});
@@ -166,23 +158,23 @@ void read_names(Runtime& rt, std::vector<ReactionItem>& reactions, std::vector<C
     rt.read(kNamesUnit, "A8,21X,I6,1X,I4,12X,A16",
             {core::Text{&r.short_name, kShortNameLen}, &r.mat, &r.mt,
              core::Text{&r.long_name, kLongNameLen}});
-    r.short_name = fixed(r.short_name, kShortNameLen);
-    r.long_name = fixed(r.long_name, kLongNameLen);
+    r.short_name = core::fixed(r.short_name, kShortNameLen);
+    r.long_name = core::fixed(r.long_name, kLongNameLen);
     const Values echo{r.short_name, r.long_name, r.mat, r.mt};
-    rt.write(kListing, R"(" ",A8,1X,A16,1X,2I4)", echo);
+    rt.write(kListingUnit, R"(" ",A8,1X,A16,1X,2I4)", echo);
     rt.write(core::STAR, R"(" ",A8,1X,A16,1X,2I4)", echo);
     reactions.push_back(std::move(r));
   }
 
-  rt.write(kListing, R"(" "," COVER REACTIONS:"/)");
+  rt.write(kListingUnit, R"(" "," COVER REACTIONS:"/)");
   int32_t nc = 0;
   rt.read_free(kNamesUnit, {&nc});
   core::check_count(kNamesUnit, file, "NUMBER OF COVERS", nc, 0, kMaxCovers);
   for (int32_t i = 0; i < nc; ++i) {
     CoverItem c;
     rt.read(kNamesUnit, "A2,1X,I4,1X,I3", {core::Text{&c.code, kCoverCodeLen}, &c.mat, &c.mt});
-    c.code = fixed(c.code, kCoverCodeLen);
-    rt.write(kListing, R"(" ",A2,1X,I4,1X,I4)", {c.code, c.mat, c.mt});
+    c.code = core::fixed(c.code, kCoverCodeLen);
+    rt.write(kListingUnit, R"(" ",A2,1X,I4,1X,I4)", {c.code, c.mat, c.mt});
     covers.push_back(std::move(c));
   }
 }
@@ -217,24 +209,24 @@ std::vector<float> times(std::span<const float> v, float factor) {
 
 void VANTUR(Runtime& rt) {
   // ---- 1. file dialogue
-  rt.open(kConsole, "CON", Status::Unknown);
+  rt.open(kConsoleUnit, "CON", Status::Unknown);
   rt.write(core::STAR, R"(" GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):"/)");
   const std::string listing = ask_name(rt);
-  rt.open(kListing, listing, Status::Unknown);
+  rt.open(kListingUnit, listing, Status::Unknown);
   rt.write(
-      kListing,
+      kListingUnit,
       R"~(" PROGRAM VANTUR (VERSION 12-90)"/" THE PROGRAM CREATES A FORMATTED CS-LIBRARY FROM")~"
       R"(/" THE IRDF TAPE"//)");
 
   rt.write(core::STAR, R"(" NAME OF INPUT IRDF FILE ?  "/" E.G. IRDF "/)");
   const std::string tape_name = ask_name(rt);
-  rt.write(kListing, R"(" NAME OF INPUT IRDF FILE: "/" FILE 15: ",A20/)",
-           {fixed(tape_name, kNameWidth)});
+  rt.write(kListingUnit, R"(" NAME OF INPUT IRDF FILE: "/" FILE 15: ",A20/)",
+           {core::fixed(tape_name, core::kFileNameLength)});
 
   rt.write(core::STAR, R"(" NAME OF NEW FORMATTED OUTPUT CROSS SECTION FILE?"/)");
   const std::string xslibf_name = ask_name(rt);
-  rt.write(kListing, R"(" NAME OF OUTPUT FORMATTED CROSS SECTION FILE 16: ",A20//)",
-           {fixed(xslibf_name, kNameWidth)});
+  rt.write(kListingUnit, R"(" NAME OF OUTPUT FORMATTED CROSS SECTION FILE 16: ",A20//)",
+           {core::fixed(xslibf_name, core::kFileNameLength)});
   rt.open(kTapeUnit, tape_name, Status::Old);
   rt.open(kFormattedUnit, xslibf_name, Status::New);
 
@@ -246,22 +238,22 @@ void VANTUR(Runtime& rt) {
 
   rt.write(core::STAR, R"(" NAME OF INPUT FILE FOR THE REACTION NAMES?"/)");
   const std::string names_name = ask_name(rt);
-  rt.write(kListing, R"(" NAME OF INPUT FILE FOR THE REACTION NAMES: ",A20//)",
-           {fixed(names_name, kNameWidth)});
+  rt.write(kListingUnit, R"(" NAME OF INPUT FILE FOR THE REACTION NAMES: ",A20//)",
+           {core::fixed(names_name, core::kFileNameLength)});
   rt.open(kNamesUnit, names_name, Status::Old);
 
   rt.write(core::STAR, R"(" NAME OF FILE 17, OUTPUT BINARY CROSS SECTION FILE ?"/)");
   const std::string xslibb_name = ask_name(rt);
   rt.open(kBinaryUnit, xslibb_name, Status::New, core::Form::Unformatted);
-  rt.write(kListing, R"(" OUTPUT CROSS SECTION BINARY FILE: ",A20)",
-           {fixed(xslibb_name, kNameWidth)});
+  rt.write(kListingUnit, R"(" OUTPUT CROSS SECTION BINARY FILE: ",A20)",
+           {core::fixed(xslibb_name, core::kFileNameLength)});
 
   // ---- 2. factor for the binary library
   rt.write(core::STAR, R"("  GIVE FACTOR FOR MULTIPLICATION WITH ALL"/)"
                        R"(" CROSS SECTIONS IN THE BINARY OUTPUT FILE"/)");
   float factor = 0.0f;
-  rt.read_free(kConsole, {&factor});
-  rt.write(kListing,
+  rt.read_free(kConsoleUnit, {&factor});
+  rt.write(kListingUnit,
            R"(" "/" ALL CROSS SECTIONS IN THE BINARY OUTPUT FILE ARE"," MULTIPLIED WITH ",)"
            R"(1P,E11.5/)",
            {factor});
@@ -307,15 +299,17 @@ void VANTUR(Runtime& rt) {
     return "MAT=" + std::to_string(r.mat) + " MT=" + std::to_string(r.mt);
   };
   if (el[0] < 0.0f)
-    data_stop(rt, " NEGATIVE LOWER BOUNDARY OF GROUP 1 FROM THE TAPE'S POINT ENERGIES (" +
-                      source(0) + ")");
+    core::data_stop(
+        rt, kStopTo,
+        " NEGATIVE LOWER BOUNDARY OF GROUP 1 FROM THE TAPE'S POINT ENERGIES (" + source(0) + ")");
   for (int j = 1; j < kMpl1; ++j)
     if (!(el[static_cast<size_t>(j)] > el[static_cast<size_t>(j - 1)]))
-      data_stop(rt, " GROUP BOUNDARIES DO NOT ASCEND AT GROUP " + std::to_string(j) + ": " +
-                        core::format_line("1P,E13.6", {el[static_cast<size_t>(j - 1)]}) + " (" +
-                        source(j - 1) + ") TO" +
-                        core::format_line("1P,E13.6", {el[static_cast<size_t>(j)]}) + " (" +
-                        source(j) + ")");
+      core::data_stop(rt, kStopTo,
+                      " GROUP BOUNDARIES DO NOT ASCEND AT GROUP " + std::to_string(j) + ": " +
+                          core::format_line("1P,E13.6", {el[static_cast<size_t>(j - 1)]}) + " (" +
+                          source(j - 1) + ") TO" +
+                          core::format_line("1P,E13.6", {el[static_cast<size_t>(j)]}) + " (" +
+                          source(j) + ")");
 
   // ---- 7. pseudo-reactions on the boundaries as they now stand
   for (PseudoReaction& p : pseudo_reactions(el, kM, kM, PseudoSpelling::Builder)) {
@@ -328,7 +322,7 @@ void VANTUR(Runtime& rt) {
   const int32_t nl = static_cast<int32_t>(reactions.size());
 
   // ---- 8.
-  rt.write(kListing, R"(" "/" VORN-STRUCTURE :"/" MPL1 =",I10/" M =",I13/)", {kMpl1, kM});
+  rt.write(kListingUnit, R"(" "/" VORN-STRUCTURE :"/" MPL1 =",I10/" M =",I13/)", {kMpl1, kM});
 
   // ---- 9. both libraries, item by item
   write_f_count(rt, kFormattedUnit, kMpl1);
@@ -341,14 +335,15 @@ void VANTUR(Runtime& rt) {
   for (const CoverItem& c : covers) {
     write_f_cover_code(rt, kFormattedUnit, c.code);
     write_b_cover_code(rt, kBinaryUnit, c.code, kCoverCodeBytesBuilder);
-    plot_values(rt, el, c.values, fixed(c.code, kNameWidth), "COVER CROSS SECTION ");
+    plot_values(rt, el, c.values, core::fixed(c.code, core::kFileNameLength),
+                "COVER CROSS SECTION ");
     write_f_values(rt, kFormattedUnit, c.values);
     write_b_values(rt, kBinaryUnit, times(c.values, factor));
   }
 
   write_f_count(rt, kFormattedUnit, nl);
   write_b_count(rt, kBinaryUnit, nl);
-  rt.write(kListing,
+  rt.write(kListingUnit,
            R"(" ------------------------------------"/" NL =",I5/)"
            R"(" ------------------------------------")",
            {nl});
@@ -358,7 +353,7 @@ void VANTUR(Runtime& rt) {
     const ReactionItem& r = reactions[static_cast<size_t>(ir - 1)];
     write_f_names(rt, kFormattedUnit, r.short_name, r.long_name);
     write_b_names(rt, kBinaryUnit, r.short_name, r.long_name);
-    rt.write(kListing, "I5,5X,A8,2X,A16", {ir, r.short_name, r.long_name});
+    rt.write(kListingUnit, "I5,5X,A8,2X,A16", {ir, r.short_name, r.long_name});
     write_f_reaction_header(rt, kFormattedUnit, 0.0f, blank_unit, r.mat, r.mt);
     write_b_reaction_header(rt, kBinaryUnit, 0.0f, blank_unit, r.mat, r.mt);
 
@@ -370,16 +365,16 @@ void VANTUR(Runtime& rt) {
                                     (static_cast<double>(el[j + 1]) - static_cast<double>(el[j])) *
                                     static_cast<double>(flu.phi[j]));
     if (std::isfinite(rate))
-      rt.write(kListing, R"(" REACTION EVENTS:  ",1P,E12.4/" ",5("------------")/)", {rate});
+      rt.write(kListingUnit, R"(" REACTION EVENTS:  ",1P,E12.4/" ",5("------------")/)", {rate});
     else  // a fluence of norm zero: the rate is only listed, as asterisks
-      rt.write(kListing, R"(" REACTION EVENTS:  ",A12/" ",5("------------")/)",
+      rt.write(kListingUnit, R"(" REACTION EVENTS:  ",A12/" ",5("------------")/)",
                {std::string(12, '*')});
 
     write_f_values(rt, kFormattedUnit, r.values);
     write_b_values(rt, kBinaryUnit, times(r.values, factor));
     const std::string title2 =
         core::format_line(R"("MAT=",I4," MT=",I3)", {r.mat, r.mt}) + std::string(5, ' ');
-    plot_values(rt, el, r.values, fixed(r.short_name, kNameWidth), title2);
+    plot_values(rt, el, r.values, core::fixed(r.short_name, core::kFileNameLength), title2);
   }
   // ---- 11. stop: the run's end closes every unit.
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/text.h"
 
 namespace vorn::library {
 
@@ -42,12 +43,6 @@ void check(core::Runtime& rt, int unit, const std::string& what, int32_t n, int3
 
 }  // namespace
 
-std::string fixed(std::string_view text, size_t len) {
-  std::string s(text.substr(0, std::min(text.size(), len)));
-  s.resize(len, ' ');
-  return s;
-}
-
 float scale_value(float value, float factor) {
   const long double p = static_cast<long double>(factor) * static_cast<long double>(value);
   return static_cast<float>(p);
@@ -79,17 +74,18 @@ void write_f_values(core::Runtime& rt, int unit, std::span<const float> v) {
 }
 
 void write_f_cover_code(core::Runtime& rt, int unit, std::string_view code) {
-  rt.write(unit, kCodeLayout, {fixed(code, kCoverCodeLen)});
+  rt.write(unit, kCodeLayout, {core::fixed(code, kCoverCodeLen)});
 }
 
 void write_f_names(core::Runtime& rt, int unit, std::string_view short_name,
                    std::string_view long_name) {
-  rt.write(unit, kNamesLayout, {fixed(short_name, kShortNameLen), fixed(long_name, kLongNameLen)});
+  rt.write(unit, kNamesLayout,
+           {core::fixed(short_name, kShortNameLen), core::fixed(long_name, kLongNameLen)});
 }
 
 void write_f_reaction_header(core::Runtime& rt, int unit, float lam, std::string_view unit_text,
                              int32_t mat, int32_t mt) {
-  rt.write(unit, kReactionHeaderLayout, {lam, fixed(unit_text, kUnitTextLen), mat, mt});
+  rt.write(unit, kReactionHeaderLayout, {lam, core::fixed(unit_text, kUnitTextLen), mat, mt});
 }
 
 void write_f_reaction(core::Runtime& rt, int unit, const Reaction& r) {
@@ -129,20 +125,20 @@ std::vector<float> read_f_values(core::Runtime& rt, int unit, int n) {
 std::string read_f_cover_code(core::Runtime& rt, int unit) {
   std::string code;
   rt.read(unit, kCodeLayout, {core::Text{&code, kCoverCodeLen}});
-  return fixed(code, kCoverCodeLen);
+  return core::fixed(code, kCoverCodeLen);
 }
 
 void read_f_names(core::Runtime& rt, int unit, std::string& short_name, std::string& long_name) {
   rt.read(unit, kNamesLayout,
           {core::Text{&short_name, kShortNameLen}, core::Text{&long_name, kLongNameLen}});
-  short_name = fixed(short_name, kShortNameLen);
-  long_name = fixed(long_name, kLongNameLen);
+  short_name = core::fixed(short_name, kShortNameLen);
+  long_name = core::fixed(long_name, kLongNameLen);
 }
 
 void read_f_reaction_header(core::Runtime& rt, int unit, float& lam, std::string& unit_text,
                             int32_t& mat, int32_t& mt) {
   rt.read(unit, kReactionHeaderLayout, {&lam, core::Text{&unit_text, kUnitTextLen}, &mat, &mt});
-  unit_text = fixed(unit_text, kUnitTextLen);
+  unit_text = core::fixed(unit_text, kUnitTextLen);
 }
 
 int32_t read_f_mpl1(core::Runtime& rt, int unit) {
@@ -193,8 +189,8 @@ void write_b_values(core::Runtime& rt, int unit, std::span<const float> v) {
 void write_b_cover_code(core::Runtime& rt, int unit, std::string_view code, int code_bytes) {
   // The converter's 4-byte item is the code read with an A2 edit into a
   // 4-character word: the two characters, then two blanks.
-  rt.write_record(unit,
-                  core::Record().text(fixed(code, kCoverCodeLen), static_cast<size_t>(code_bytes)));
+  rt.write_record(
+      unit, core::Record().text(core::fixed(code, kCoverCodeLen), static_cast<size_t>(code_bytes)));
 }
 
 void write_b_names(core::Runtime& rt, int unit, std::string_view short_name,

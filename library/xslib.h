@@ -88,9 +88,6 @@ struct Library {
   int record_count() const { return nskip() + 3 * static_cast<int>(reactions.size()); }
 };
 
-// `text` cut or padded with blanks on the right to exactly len characters.
-std::string fixed(std::string_view text, size_t len);
-
 // Every cover and reaction group value times factor, the product formed in
 // extended precision and stored as a 32-bit real; boundaries, codes, names,
 // LAM, unit text, MAT and MT unchanged.

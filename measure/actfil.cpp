@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/text.h"
 #include "measure/readfault.h"
 
 namespace vorn::measure {
@@ -13,23 +14,7 @@ namespace {
 
 using detail::fault;
 
-std::string fixed(std::string_view s, size_t len) {
-  std::string r(s.substr(0, std::min(s.size(), len)));
-  r.resize(len, ' ');
-  return r;
-}
-
 }  // namespace
-
-std::string name8(std::string_view s) { return fixed(s, NAME_LEN); }
-std::string headline80(std::string_view s) { return fixed(s, HEADLINE_LEN); }
-
-core::Values headline_values(std::string_view s) {
-  const std::string h = headline80(s);
-  core::Values v;
-  for (size_t k = 0; k < HEADLINE_LEN; k += 4) v.add(core::Value(h.substr(k, 4)));
-  return v;
-}
 
 // The name is read with one A8 field: the same 8 columns, the same blank
 // padding of a short line, as the two words of 2A4.
@@ -49,7 +34,7 @@ std::string_view rxline_read_layout(RxLayout layout) {
 
 core::InRefs rxline_refs(RxLine& line, RxLayout layout) {
   core::InRefs refs;
-  refs.add(core::Text{&line.name, NAME_LEN});
+  refs.add(core::Text{&line.name, core::kNameLength});
   switch (layout) {
     case RxLayout::Activities:
     case RxLayout::ActivitiesScaled:
@@ -66,8 +51,12 @@ core::InRefs rxline_refs(RxLine& line, RxLayout layout) {
 }
 
 core::Values rxline_values(const RxLine& line) {
-  const std::string n = name8(line.name);
-  return core::Values{n.substr(0, 4), n.substr(4, 4), line.activity, line.sd, line.mat, line.mt};
+  core::Values v;
+  return core::add_words(v, line.name, 2)
+      .add(line.activity)
+      .add(line.sd)
+      .add(line.mat)
+      .add(line.mt);
 }
 
 void write_rxline(core::Runtime& rt, int unit, const RxLine& line) {
@@ -79,14 +68,14 @@ core::ReadResult try_read_rxline(core::Runtime& rt, int unit, RxLine& line, RxLa
 }
 
 void write_actfil(core::Runtime& rt, int unit, const ActFile& file) {
-  rt.write(unit, HEADLINE_LAYOUT, headline_values(file.headline));
+  rt.write(unit, HEADLINE_LAYOUT, core::words(file.headline, core::kHeadlineWords));
   rt.write(unit, COUNT_LAYOUT, {static_cast<int>(file.lines.size())});
   for (const RxLine& l : file.lines) write_rxline(rt, unit, l);
 }
 
 ActFile read_actfil(core::Runtime& rt, int unit, const ActReadSpec& spec) {
   ActFile f;
-  core::ReadResult r = rt.try_read(unit, "A80", {core::Text{&f.headline, HEADLINE_LEN}});
+  core::ReadResult r = rt.try_read(unit, "A80", {core::Text{&f.headline, core::kHeadlineLength}});
   if (!r.ok()) {
     if (!spec.lenient) fault(rt, unit, r, "THE HEADLINE OF THE ACTIVITY FILE");
     f.complete = false;
@@ -123,26 +112,27 @@ ActTail read_tail(core::Runtime& rt, int unit, const TailReadSpec& spec) {
   core::check_count(unit, rt.file_name(unit), "NUMBER OF DOSE OR REFERENCE REACTIONS", nd, 0,
                     spec.max_names);
   t.nd = nd;
-  t.names.assign(static_cast<size_t>(nd), std::string(NAME_LEN, ' '));
+  t.names.assign(static_cast<size_t>(nd), std::string(core::kNameLength, ' '));
   for (int32_t j = 0; j < nd; ++j) {
     std::string& name = t.names[static_cast<size_t>(j)];
-    r = rt.try_read(unit, "A8", {core::Text{&name, NAME_LEN}});
+    r = rt.try_read(unit, "A8", {core::Text{&name, core::kNameLength}});
     if (!r.ok()) {
       if (!spec.lenient_names) fault(rt, unit, r, "DOSE REACTION NAME " + std::to_string(j + 1));
-      name = name8(name);
+      name = core::fixed(name, core::kNameLength);
     }
   }
   if (spec.reference) {
-    std::string ref(NAME_LEN, ' ');
-    r = rt.try_read(unit, "A8", {core::Text{&ref, NAME_LEN}});
-    t.reference = name8(ref);
+    std::string ref(core::kNameLength, ' ');
+    r = rt.try_read(unit, "A8", {core::Text{&ref, core::kNameLength}});
+    t.reference = core::fixed(ref, core::kNameLength);
   }
   return t;
 }
 
 CodeTable read_codes(core::Runtime& rt, int unit, int max_codes) {
   CodeTable table;
-  core::ReadResult r = rt.try_read(unit, "A80", {core::Text{&table.headline, HEADLINE_LEN}});
+  core::ReadResult r =
+      rt.try_read(unit, "A80", {core::Text{&table.headline, core::kHeadlineLength}});
   if (!r.ok()) fault(rt, unit, r, "THE HEADLINE OF THE REACTION-CODE FILE");
   int32_t ncode = 0;
   r = rt.try_read_free(unit, {&ncode});
@@ -151,17 +141,18 @@ CodeTable read_codes(core::Runtime& rt, int unit, int max_codes) {
   table.entries.assign(static_cast<size_t>(ncode), CodeEntry{});
   for (int32_t i = 0; i < ncode; ++i) {
     CodeEntry& e = table.entries[static_cast<size_t>(i)];
-    r = rt.try_read(unit, "A8,21X,I6,1X,I4", {core::Text{&e.code, NAME_LEN}, &e.mat, &e.mt});
+    r = rt.try_read(unit, "A8,21X,I6,1X,I4",
+                    {core::Text{&e.code, core::kNameLength}, &e.mat, &e.mt});
     if (!r.ok()) fault(rt, unit, r, "REACTION-CODE ENTRY " + std::to_string(i + 1));
   }
   return table;
 }
 
 MatMt lookup_code(const CodeTable& table, std::string_view code) {
-  const std::string key = name8(code);
+  const std::string key = core::fixed(code, core::kNameLength);
   MatMt m;
   for (const CodeEntry& e : table.entries) {
-    if (name8(e.code) == key) {
+    if (core::fixed(e.code, core::kNameLength) == key) {
       m.mat = e.mat;
       m.mt = e.mt;
       m.found = true;

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "core/format.h"
+#include "core/text.h"
 #include "core/units.h"
 #include "core/values.h"
 
@@ -48,24 +49,15 @@ inline constexpr std::string_view COUNT_LAYOUT = "I5";
 inline constexpr std::string_view RXLINE_LAYOUT = "2A4,1P E10.3,0P F10.3,1X,I6,1X,I4";
 inline constexpr std::string_view NAME_LAYOUT = "2A4";
 
-inline constexpr int NAME_LEN = 8;       // reaction names and codes: two words of 4
-inline constexpr int HEADLINE_LEN = 80;  // 20 words of 4
-inline constexpr int MAX_CODES = 60;     // entries of GESTOL's reaction-code table
-
-// A reaction name or code of exactly 8 characters (cut or padded with blanks).
-std::string name8(std::string_view s);
-// A headline of exactly 80 characters (cut or padded with blanks).
-std::string headline80(std::string_view s);
-// The 20 words of 4 characters of a headline, the output list of 20A4.
-core::Values headline_values(std::string_view s);
+inline constexpr int MAX_CODES = 60;  // entries of GESTOL's reaction-code table
 
 // One reaction line.
 struct RxLine {
-  std::string name = std::string(NAME_LEN, ' ');  // 8 characters, compared exactly
-  float activity = 0.0F;                          // measured activity (reaction rate)
-  float sd = 0.0F;                                // standard deviation in per cent
-  int32_t mat = 0;                                // ENDF MAT, 0 when unknown
-  int32_t mt = 0;                                 // ENDF MT, 0 when unknown
+  std::string name = std::string(core::kNameLength, ' ');  // 8 characters, compared exactly
+  float activity = 0.0F;                                   // measured activity (reaction rate)
+  float sd = 0.0F;                                         // standard deviation in per cent
+  int32_t mat = 0;                                         // ENDF MAT, 0 when unknown
+  int32_t mt = 0;                                          // ENDF MT, 0 when unknown
 };
 
 // What a reader takes from a reaction line:
@@ -91,7 +83,7 @@ core::ReadResult try_read_rxline(core::Runtime& rt, int unit, RxLine& line, RxLa
 
 // Lines 1..2+NA of an activity file.
 struct ActFile {
-  std::string headline = std::string(HEADLINE_LEN, ' ');
+  std::string headline = std::string(core::kHeadlineLength, ' ');
   // The count of line 2 as read (a reader keeps it even when fewer lines could
   // be read).  The writer writes lines.size() instead.
   int32_t na = 0;
@@ -150,12 +142,12 @@ ActTail read_tail(core::Runtime& rt, int unit, const TailReadSpec& spec);
 
 // The reaction-code file.
 struct CodeEntry {
-  std::string code = std::string(NAME_LEN, ' ');
+  std::string code = std::string(core::kNameLength, ' ');
   int32_t mat = 0;
   int32_t mt = 0;
 };
 struct CodeTable {
-  std::string headline = std::string(HEADLINE_LEN, ' ');
+  std::string headline = std::string(core::kHeadlineLength, ' ');
   std::vector<CodeEntry> entries;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/text.h"
 #include "measure/actfil.h"
 #include "measure/readfault.h"
 
@@ -49,10 +50,10 @@ void write_triangle(core::Runtime& rt, int unit, const Triangle& t) {
 }
 
 std::string read_cov_headline(core::Runtime& rt, int unit) {
-  std::string h(HEADLINE_LEN, ' ');
-  const core::ReadResult r = rt.try_read(unit, "A80", {core::Text{&h, HEADLINE_LEN}});
+  std::string h(core::kHeadlineLength, ' ');
+  const core::ReadResult r = rt.try_read(unit, "A80", {core::Text{&h, core::kHeadlineLength}});
   if (!r.ok()) cov_fault(rt, unit, r, "THE HEADLINE");
-  return headline80(h);
+  return core::fixed(h, core::kHeadlineLength);
 }
 
 int32_t read_cov_count(core::Runtime& rt, int unit, const std::string& what, int min, int max) {
@@ -94,7 +95,7 @@ Triangle read_cov_triangle(core::Runtime& rt, int unit, int n) {
 }
 
 void write_actcov(core::Runtime& rt, int unit, const ActCov& cov) {
-  rt.write(unit, HEADLINE_LAYOUT, headline_values(cov.headline));
+  rt.write(unit, HEADLINE_LAYOUT, core::words(cov.headline, core::kHeadlineWords));
   rt.write(unit, COUNT_LAYOUT, {static_cast<int>(cov.sd.size())});
   write_sds(rt, unit, cov.sd);
   write_triangle(rt, unit, cov.corr);
@@ -111,13 +112,13 @@ ActCov read_actcov(core::Runtime& rt, int unit, int expected, const ActCovReadSp
 }
 
 void write_flucov(core::Runtime& rt, int unit, const FluCov& cov) {
-  rt.write(unit, HEADLINE_LAYOUT, headline_values(cov.headline));
+  rt.write(unit, HEADLINE_LAYOUT, core::words(cov.headline, core::kHeadlineWords));
   rt.write(unit, COUNT_LAYOUT, {static_cast<int>(cov.sd.size())});
   write_sds(rt, unit, cov.bounds);
   write_sds(rt, unit, cov.sd);
   write_triangle(rt, unit, cov.corr);
   for (const std::string& line : cov.comments)
-    rt.write(unit, HEADLINE_LAYOUT, headline_values(line));
+    rt.write(unit, HEADLINE_LAYOUT, core::words(line, core::kHeadlineWords));
 }
 
 FluCov read_flucov(core::Runtime& rt, int unit, const FluCovReadSpec& spec) {

@@ -33,6 +33,8 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/stop.h"
+#include "core/text.h"
 #include "measure/actfil.h"
 #include "measure/readfault.h"
 #include "spectra/plotob.h"
@@ -103,8 +105,8 @@ namespace {
 using core::STAR;
 using core::Values;
 
-constexpr int CONSOLE = 5;
-constexpr int LISTING = 6;
+using core::kConsoleUnit;
+using core::kListingUnit;
 constexpr int DATA = 7;
 constexpr int ACTIVITY = 8;
 constexpr int ACTCOV_UNIT = 9;
@@ -112,12 +114,6 @@ constexpr int FLUENCE = 10;
 constexpr int FLUCOV_UNIT = 11;
 constexpr int WEIGHTING = 12;
 constexpr int CODES = 17;
-constexpr int NAME_WIDTH = 20;
-
-std::string pad(std::string s, size_t n) {
-  s.resize(std::max(s.size(), n), ' ');
-  return s.substr(0, n);
-}
 
 // One run of the program: its units and what it has read so far.
 class Run {
@@ -133,10 +129,10 @@ class Run {
 
   // ---- reading the measurement data file ----
   std::string line_item(const std::string& what) {
-    std::string h(HEADLINE_LEN, ' ');
-    const core::ReadResult r = rt_.try_read(DATA, "A80", {core::Text{&h, HEADLINE_LEN}});
+    std::string h(core::kHeadlineLength, ' ');
+    const core::ReadResult r = rt_.try_read(DATA, "A80", {core::Text{&h, core::kHeadlineLength}});
     if (!r.ok()) detail::fault(rt_, DATA, r, what);
-    return headline80(h);
+    return core::fixed(h, core::kHeadlineLength);
   }
   int32_t count_item(const std::string& what) {
     int32_t n = 0;
@@ -165,25 +161,21 @@ class Run {
   }
 
   // A stop after a message about the data: on the console and the listing.
-  [[noreturn]] void stop(const std::string& line) {
-    rt_.write_line(STAR, line);
-    rt_.write_line(LISTING, line);
-    throw core::DataStop(core::EXIT_DATA, line);
+  [[noreturn]] void stop(std::string_view layout, const Values& list) {
+    core::data_stop(rt_, core::StopTo::Both, layout, list);
   }
   // Group boundaries of an item must ascend strictly (a group width divides).
   void check_ascending(std::span<const float> b, const std::string& part) {
     const int g = first_non_ascending(b);
     if (g == 0) return;
-    stop(core::format_line(
-        R"(" GROUP BOUNDARIES OF THE ",A," DO NOT ASCEND AT GROUP",I5,", STOP!")", {part, g}));
+    stop(R"(" GROUP BOUNDARIES OF THE ",A," DO NOT ASCEND AT GROUP",I5,", STOP!")", {part, g});
   }
   // LN(hi/lo) needs a positive lowest boundary (ascending boundaries then
   // give positive ratios everywhere).
   void check_log(int mode, std::span<const float> b, const std::string& part) {
     if (mode != 3 || b.size() < 2 || b[0] > 0.0F) return;
-    stop(core::format_line(
-        R"(" MODE=3 NEEDS LN(E2/E1) BUT THE LOWEST BOUNDARY OF THE ",A," IS",1P,E11.3,", STOP!")",
-        {part, b[0]}));
+    stop(R"(" MODE=3 NEEDS LN(E2/E1) BUT THE LOWEST BOUNDARY OF THE ",A," IS",1P,E11.3,", STOP!")",
+         {part, b[0]});
   }
 
   // The MODE question after a description line.
@@ -193,13 +185,13 @@ class Run {
               R"(" MODE=1 :GROUP FLUENCE RATE PER UNIT ENERGY",/,)"
               R"(" MODE=2 :GROUP FLUENCE RATE VALUES",/,)"
               R"(" MODE=3      ""   ""      ""   PER UNIT LETHARGY",/," GIVE MODE")",
-              headline_values(description));
+              core::words(description, core::kHeadlineWords));
     int32_t mode = 0;
-    rt_.read_free(CONSOLE, {&mode});
+    rt_.read_free(kConsoleUnit, {&mode});
     return mode;
   }
 
-  std::string ask_name() { return rt_.read_text(CONSOLE, NAME_WIDTH); }
+  std::string ask_name() { return rt_.read_text(kConsoleUnit, core::kFileNameLength); }
 
   core::Runtime& rt_;
   std::string data_name_, act_name_, actcov_name_, codes_name_;
@@ -230,15 +222,16 @@ void Run::dialogue() {
         " TAPE17 = DATA FILE CONNECTING THE REACTION CODES WITH ",
         "          THE MAT AND MT-NUMBERS", " "})
     rt_.write_line(STAR, line);
-  rt_.open(CONSOLE, "CON", core::Status::Unknown);
+  rt_.open(kConsoleUnit, "CON", core::Status::Unknown);
 
   rt_.write_line(STAR, " GIVE NAME OF PRINTER FILE (LPT1)");
   const std::string listing = ask_name();
   // An existing listing file is taken and written from its start, a missing
   // one created.
-  rt_.open(LISTING, listing, core::Status::Unknown);
-  rt_.write(LISTING, R"(" ***********PROGRAM GESTOL***********************",/,/,)"
-                     R"(" TO CONVERT THE INPUT DATA FILE TO USER FORMAT",/," VERSION 11-90",/,/)");
+  rt_.open(kListingUnit, listing, core::Status::Unknown);
+  rt_.write(kListingUnit,
+            R"(" ***********PROGRAM GESTOL***********************",/,/,)"
+            R"(" TO CONVERT THE INPUT DATA FILE TO USER FORMAT",/," VERSION 11-90",/,/)");
 
   rt_.write_line(STAR, " GIVE NAME OF INPUT DATA FILE");
   data_name_ = ask_name();
@@ -251,12 +244,14 @@ void Run::dialogue() {
   rt_.write_line(STAR, " THE REACTION CODES WITH MAT AND MT NUMBERS");
   codes_name_ = ask_name();
   rt_.open(CODES, codes_name_, core::Status::Old);
-  rt_.write(LISTING,
+  rt_.write(kListingUnit,
             R"(" ",/," INPUT DATA FILE           :  ",A20,/," DATA FILE CONNECTING THE",/,)"
             R"(" REACTION CODE WITH MAT, MT:  ",A20,/," OUTPUT ACTIVITY FILE      :  ",A20,/,)"
             R"(" COVARIANCE OF ACTIVITIES  :  ",A20,/)",
-            {pad(data_name_, NAME_WIDTH), pad(codes_name_, NAME_WIDTH), pad(act_name_, NAME_WIDTH),
-             pad(actcov_name_, NAME_WIDTH)});
+            {core::fixed(data_name_, core::kFileNameLength),
+             core::fixed(codes_name_, core::kFileNameLength),
+             core::fixed(act_name_, core::kFileNameLength),
+             core::fixed(actcov_name_, core::kFileNameLength)});
   rt_.open(ACTIVITY, act_name_, core::Status::New);
   rt_.open(ACTCOV_UNIT, actcov_name_, core::Status::New);
 
@@ -269,24 +264,25 @@ void Run::dialogue() {
   rt_.write_line(STAR, " GIVE NAME OF OUTPUT FLUENCE WEIGHTING FILE");
   weight_name_ = ask_name();
   rt_.open(WEIGHTING, weight_name_, core::Status::New);
-  rt_.write(
-      LISTING,
-      R"(" ",/," OUTPUT FLUENCE FILE     : ",A20,/," FLUENCE COVARIANCE FILE : ",A20,/,)"
-      R"(" WEIGHTING SPECTRUM      : ",A20,/)",
-      {pad(flu_name_, NAME_WIDTH), pad(flucov_name_, NAME_WIDTH), pad(weight_name_, NAME_WIDTH)});
+  rt_.write(kListingUnit,
+            R"(" ",/," OUTPUT FLUENCE FILE     : ",A20,/," FLUENCE COVARIANCE FILE : ",A20,/,)"
+            R"(" WEIGHTING SPECTRUM      : ",A20,/)",
+            {core::fixed(flu_name_, core::kFileNameLength),
+             core::fixed(flucov_name_, core::kFileNameLength),
+             core::fixed(weight_name_, core::kFileNameLength)});
 }
 
 // Items 1-8: the activity file and the activity covariance file.
 void Run::activity_part() {
   ActFile act;
   act.headline = line_item("ITEM 1 (HEADLINE)");
-  rt_.write(LISTING, R"(" ",/," HEADLINE OF THE INPUT DATA FILE 7 (",A20," ) :",/," ",20A4,/)",
-            Values{pad(data_name_, NAME_WIDTH)}.add(
-                std::span<const core::Value>(headline_values(act.headline).items())));
+  rt_.write(kListingUnit, R"(" ",/," HEADLINE OF THE INPUT DATA FILE 7 (",A20," ) :",/," ",20A4,/)",
+            Values{core::fixed(data_name_, core::kFileNameLength)}.add(std::span<const core::Value>(
+                core::words(act.headline, core::kHeadlineWords).items())));
 
   const int32_t na = count_item("ITEM 2 (NUMBER OF ACTIVITIES)");
   check("NUMBER OF ACTIVITIES (ITEM 2)", na, 0, GESTOL_MAX_ACTIVITIES);
-  rt_.write(LISTING, R"(" NUMBER OF ACTIVITIES: ",I5,/)", {na});
+  rt_.write(kListingUnit, R"(" NUMBER OF ACTIVITIES: ",I5,/)", {na});
 
   // Item 3: pairs of activity and code, three to a line.
   std::vector<float> activity(static_cast<size_t>(na), 0.0F);
@@ -307,24 +303,24 @@ void Run::activity_part() {
   const int32_t na6 = count_item("ITEM 6 (NUMBER OF ACTIVITIES)");
   check("NUMBER OF ACTIVITIES (ITEM 6)", na6, 0, GESTOL_MAX_ACTIVITIES);
   if (na6 != na)
-    stop(core::format_line(
-        R"(" NUMBER OF ACTIVITIES OF ITEM 2, NA=",I5,", DIFFERS FROM ITEM 6, NA=",I5,", STOP!")",
-        {na, na6}));
+    stop(R"(" NUMBER OF ACTIVITIES OF ITEM 2, NA=",I5,", DIFFERS FROM ITEM 6, NA=",I5,", STOP!")",
+         {na, na6});
 
   cov.sd = reals_item(na, "8E10.3", "ITEM 7 (STANDARD DEVIATIONS OF THE ACTIVITIES)");
 
-  rt_.write(LISTING, R"(" ",/," CONTENTS OF THE ACTIVITY FILE :",/)");
+  rt_.write(kListingUnit, R"(" ",/," CONTENTS OF THE ACTIVITY FILE :",/)");
   for (int32_t i = 0; i < na; ++i) {
     const size_t k = static_cast<size_t>(i);
     RxLine line;
-    line.name = name8(w1[k] + w2[k]);
+    line.name = core::fixed(w1[k] + w2[k], core::kNameLength);
     line.activity = activity[k];
     line.sd = cov.sd[k];
     const MatMt m = lookup_code(codes_, line.name);
     line.mat = m.mat;
     line.mt = m.mt;
     act.lines.push_back(line);
-    rt_.write(LISTING, std::string(R"(" ",)") + std::string(RXLINE_LAYOUT), rxline_values(line));
+    rt_.write(kListingUnit, std::string(R"(" ",)") + std::string(RXLINE_LAYOUT),
+              rxline_values(line));
   }
   write_actfil(rt_, ACTIVITY, act);
   rt_.close(ACTIVITY);
@@ -339,12 +335,12 @@ void Run::fluence_part() {
   line_item("ITEM 9");
   const std::string flu_head = line_item("ITEM 10 (HEADLINE OF THE FLUENCE)");
   rt_.write(STAR, R"(" ",/," HEADLINE FOR THE INPUT FLUENCE:",/," ",20A4,/)",
-            headline_values(flu_head));
+            core::words(flu_head, core::kHeadlineWords));
   const std::string desc = line_item("ITEM 11 (DESCRIPTION OF THE FLUENCE)");
   const int mode = ask_mode(desc);
 
   const int32_t ng = count_item("ITEM 12 (NUMBER OF FLUENCE GROUPS)");
-  rt_.write(LISTING, R"(" ",/," NUMBER OF GROUPS IN FLUENCE PART: ",I5,/)", {ng});
+  rt_.write(kListingUnit, R"(" ",/," NUMBER OF GROUPS IN FLUENCE PART: ",I5,/)", {ng});
   if (ng > GESTOL_MAX_GROUPS) rt_.write(STAR, R"(" MORE THEN 100 GROUPS, STOP! NG=",I5)", {ng});
   check("NUMBER OF FLUENCE GROUPS (ITEM 12)", ng, 0, GESTOL_MAX_GROUPS);
 
@@ -364,7 +360,7 @@ void Run::fluence_part() {
   fc.headline = line_item("ITEM 16 (HEADLINE OF THE FLUENCE COVARIANCE)");
   const int32_t ngc = count_item("ITEM 17 (NUMBER OF COVARIANCE GROUPS)");
   check("NUMBER OF COVARIANCE GROUPS (ITEM 17)", ngc, 0, GESTOL_MAX_GROUPS);
-  rt_.write(LISTING, R"(" NUMBER OF GROUPS COVARIANCE FILE OF FLUENCE: ",I4,/)", {ngc});
+  rt_.write(kListingUnit, R"(" NUMBER OF GROUPS COVARIANCE FILE OF FLUENCE: ",I4,/)", {ngc});
   const std::vector<float> ec =
       reals_item(ngc + 1, "1P,8E10.3", "ITEM 18 (COVARIANCE GROUP BOUNDARIES)");
   check_ascending(ec, "FLUENCE COVARIANCE (ITEM 18)");
@@ -377,12 +373,12 @@ void Run::fluence_part() {
     x = sc;
     fc.corr = corr;
   } else {
-    rt_.write_line(LISTING, " DIFFERENT GROUP STRUCTURE, COVARIANCE MATRIX CONVERTED");
+    rt_.write_line(kListingUnit, " DIFFERENT GROUP STRUCTURE, COVARIANCE MATRIX CONVERTED");
     CovMapping mp = map_covariance(eg, ec, sc, corr);
     if (mp.missing_group != 0)
-      stop(core::format_line(
+      stop(
           R"(" FLUENCE GROUP",I5," (LOWER BOUNDARY",1P,E11.3," MEV) LIES IN NO COVARIANCE GROUP, STOP!")",
-          {mp.missing_group, eg[static_cast<size_t>(mp.missing_group - 1)]}));
+          {mp.missing_group, eg[static_cast<size_t>(mp.missing_group - 1)]});
     x = mp.sd;
     fc.corr = std::move(mp.corr);
   }
@@ -390,7 +386,7 @@ void Run::fluence_part() {
   fc.sd = x;
 
   // The fluence file: per MeV, with absolute deviations per MeV.
-  rt_.write(FLUENCE, HEADLINE_LAYOUT, headline_values(flu_head));
+  rt_.write(FLUENCE, HEADLINE_LAYOUT, core::words(flu_head, core::kHeadlineWords));
   rt_.write_free(FLUENCE, {1, 1});
   rt_.write_free(FLUENCE, {1, ng, ng, eg[static_cast<size_t>(ng)], 1});
   // The plot arrays are the stores of 641 values; past the last group they
@@ -408,8 +404,8 @@ void Run::fluence_part() {
     z[k] = x[k];
   }
   fluence_sum_ = sum;
-  rt_.write(LISTING, R"(" ",/," NORM OF OUTPUT FLUENCE: ",1P,E12.4)", {sum});
-  const std::string title = pad(flu_name_, NAME_WIDTH).substr(0, 14) + "OUTPUT";
+  rt_.write(kListingUnit, R"(" ",/," NORM OF OUTPUT FLUENCE: ",1P,E12.4)", {sum});
+  const std::string title = core::fixed(flu_name_, core::kFileNameLength).substr(0, 14) + "OUTPUT";
   const int n = ng + 1;
   spectra::WRPLOT(rt_, eg, y, z, n, -2, -1, 1, 1.0F, 1, title, "FLUX PER DLNE", 1);
   spectra::WRPLOT(rt_, eg, y, z, n, 2, -1, 1, 1.0F, 1, title, "FLUX PER DE", 1);
@@ -431,13 +427,13 @@ void Run::fluence_part() {
 void Run::weighting_part() {
   const std::string head = line_item("ITEM 22 (HEADLINE OF THE WEIGHTING SPECTRUM)");
   rt_.write(STAR, R"(" ",/," HEADLINES FOR WEIGHTING SPECTRUM:",/," ",20A4,/)",
-            headline_values(head));
+            core::words(head, core::kHeadlineWords));
   for (const char* item : {"ITEM 23", "ITEM 24"})
-    rt_.write(STAR, R"(" ",20A4)", headline_values(line_item(item)));
+    rt_.write(STAR, R"(" ",20A4)", core::words(line_item(item), core::kHeadlineWords));
   rt_.write_line(STAR, " GIVE NUMBER OF ENERGY GROUPS FOR WEIGHTING SPECTRUM");
   int32_t ngw = 0;
-  rt_.read_free(CONSOLE, {&ngw});
-  core::check_count(CONSOLE, rt_.file_name(CONSOLE), "NUMBER OF WEIGHTING GROUPS", ngw, 0,
+  rt_.read_free(kConsoleUnit, {&ngw});
+  core::check_count(kConsoleUnit, rt_.file_name(kConsoleUnit), "NUMBER OF WEIGHTING GROUPS", ngw, 0,
                     GESTOL_MAX_WEIGHT_GROUPS);
 
   const std::vector<float> ew = reals_item(ngw + 1, "7E11.3", "ITEM 25 (WEIGHTING BOUNDARIES)");
@@ -459,9 +455,9 @@ void Run::weighting_part() {
   // and is written as it stands (its norm is 0); a norm that vanishes under
   // the values of some groups (a float underflow) would put Inf into the plot.
   if (ngw > 0 && !(normw > 0.0F))
-    stop(core::format_line(R"(" NORM OF THE WEIGHTING SPECTRUM IS",1P,E12.4,", STOP!")", {normw}));
+    stop(R"(" NORM OF THE WEIGHTING SPECTRUM IS",1P,E12.4,", STOP!")", {normw});
 
-  rt_.write(WEIGHTING, HEADLINE_LAYOUT, headline_values(head));
+  rt_.write(WEIGHTING, HEADLINE_LAYOUT, core::words(head, core::kHeadlineWords));
   rt_.write_line(WEIGHTING, " 1,  1,");
   rt_.write(WEIGHTING, R"(" 1,",I5," , ",I5,", ",E12.5,",",I4)",
             {ngw, ngw, ew[static_cast<size_t>(ngw)], 0});
@@ -470,9 +466,9 @@ void Run::weighting_part() {
     rt_.write(WEIGHTING, R"(" ",1P,3(E12.5,",  "))", {ew[k], w.per_mev[k], w.per_mev[k]});
   }
   if (w.corrected)
-    rt_.write(LISTING, R"(" ",/," SPECTRAL FLUENCE VALUES OF THE WEIGHTING",/,)"
-                       R"(" SPECTRUM WERE FOUND TO VANISH. THESE VALUES WERE CORRECTED",/,)"
-                       R"(" TO A SMALL CONTRIBUTION",/)");
+    rt_.write(kListingUnit, R"(" ",/," SPECTRAL FLUENCE VALUES OF THE WEIGHTING",/,)"
+                            R"(" SPECTRUM WERE FOUND TO VANISH. THESE VALUES WERE CORRECTED",/,)"
+                            R"(" TO A SMALL CONTRIBUTION",/)");
 
   std::vector<float> px(GESTOL_PLOT_POINTS, 0.0F), py(GESTOL_PLOT_POINTS, 0.0F),
       pz(GESTOL_PLOT_POINTS, 0.0F);
@@ -484,8 +480,8 @@ void Run::weighting_part() {
                                static_cast<double>(fluence_sum_) / static_cast<double>(normw));
   }
   spectra::WRPLOT(rt_, px, py, pz, GESTOL_PLOT_POINTS, 0, 1, 1, 1.0F, 1,
-                  pad(weight_name_, NAME_WIDTH), "FLUX PER DLNE", 1);
-  rt_.write(LISTING, R"(" ",/,/," NORM WEIGHTING  SPECTRUM: ",1P,E12.4)", {normw});
+                  core::fixed(weight_name_, core::kFileNameLength), "FLUX PER DLNE", 1);
+  rt_.write(kListingUnit, R"(" ",/,/," NORM WEIGHTING  SPECTRUM: ",1P,E12.4)", {normw});
 }
 
 }  // namespace

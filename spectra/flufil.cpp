@@ -6,6 +6,8 @@
 
 #include "core/errors.h"
 #include "core/freeform.h"
+#include "core/stop.h"
+#include "core/text.h"
 #include "core/values.h"
 
 namespace vorn::spectra {
@@ -16,15 +18,6 @@ constexpr const char* kHeadLayout = "20A4";
 constexpr const char* kModeLayout = R"(" ",2(I4,","))";
 constexpr const char* kCountLayout = R"(" ",3(I4,","),1P,E12.5,", ",I4)";
 constexpr const char* kDataLayout = R"(" ",1P,3(E12.4,","))";
-
-// The headline as twenty words of 4 characters.
-core::Values headline_words(std::string_view headline) {
-  std::string h(headline.substr(0, kHeadlineLength));
-  h.resize(kHeadlineLength, ' ');
-  core::Values words;
-  for (int k = 0; k < kHeadlineLength / 4; ++k) words.add(core::Value(h.substr(4 * k, 4)));
-  return words;
-}
 
 }  // namespace
 
@@ -44,11 +37,11 @@ void WRFLUF(core::Runtime& rt, int unit, std::span<const float> el, std::span<fl
   if (mev == 0) s = 1.0E6f;
   if (mev == 2) s = 1000.0f;
 
-  const core::Values words = headline_words(headline);
+  const core::Values words = core::words(headline, core::kHeadlineWords);
   rt.write(unit, kHeadLayout, words);
 
   // Echo to the listing (the console when no listing is open).
-  const int lst = rt.is_open(kListingUnit) ? kListingUnit : core::STAR;
+  const int lst = rt.is_open(core::kListingUnit) ? core::kListingUnit : core::STAR;
   rt.write_line(lst, " ");
   rt.write_line(lst, " OUTPUT HEADLINE FLUENCE FILE:");
   rt.write(lst, R"(" ",20A4)", words);
@@ -127,10 +120,9 @@ core::ReadResult read_values(const std::string& line, const core::InRefs& refs) 
 // A stop about the contents of the file: the message on the listing when one
 // is open, then exit 1.
 [[noreturn]] void data_stop(core::Runtime& rt, const FluenceFile& f, const std::string& what) {
-  const std::string msg =
-      " FLUENCE FILE, UNIT " + std::to_string(f.unit) + ", FILE " + f.file + ": " + what;
-  if (rt.is_open(kListingUnit)) rt.write_line(kListingUnit, msg);
-  throw core::DataStop(core::EXIT_DATA, msg);
+  core::data_stop(
+      rt, core::StopTo::Listing,
+      " FLUENCE FILE, UNIT " + std::to_string(f.unit) + ", FILE " + f.file + ": " + what);
 }
 
 }  // namespace
@@ -138,9 +130,7 @@ core::ReadResult read_values(const std::string& line, const core::InRefs& refs) 
 void read_fluence_headline(core::Runtime& rt, int unit, FluenceFile& f) {
   f.unit = unit;
   f.file = rt.file_name(unit);
-  std::string h = next_line(rt, f, "THE HEADLINE");
-  h.resize(kHeadlineLength, ' ');
-  f.headline = h;
+  f.headline = core::fixed(next_line(rt, f, "THE HEADLINE"), core::kHeadlineLength);
 }
 
 void read_fluence_modes(core::Runtime& rt, int unit, FluenceFile& f) {

@@ -24,9 +24,6 @@
 
 namespace vorn::spectra {
 
-inline constexpr int kHeadlineLength = 80;
-inline constexpr int kListingUnit = 6;
-
 // ---------------------------------------------------------------- writing
 
 // Writes one fluence file on the open formatted unit and echoes the headline,

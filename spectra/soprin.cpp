@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "core/text.h"
 #include "spectra/flufil.h"
 #include "spectra/plotob.h"
 #include "spectra/zunt.h"
@@ -20,7 +21,9 @@ namespace vorn::spectra {
 
 namespace {
 
-constexpr int kConsoleUnit = 5;
+using core::kConsoleUnit;
+using core::kFileNameLength;
+using core::kListingUnit;
 
 const char* const kBanner[] = {
     " ",
@@ -83,11 +86,6 @@ void console(core::Runtime& rt, std::initializer_list<const char*> lines) {
   rt.write_line(core::STAR, "");  // every prompt block ends with an empty line
 }
 
-std::string padded(std::string s, size_t len) {
-  s.resize(len, ' ');
-  return s;
-}
-
 // The built-in test spectrum: a thermal Maxwellian (kT = 0.0253 eV) up to
 // the first group above 2.0E-7 MeV, a 1/E part up to the first group above
 // 0.5 MeV, then a fission shape of temperature 1.29 MeV, the pieces joined
@@ -118,12 +116,12 @@ std::vector<float> test_spectrum(std::span<const float> e) {
 }  // namespace
 
 std::string soprin_headline(int32_t mflux) {
-  std::string h = padded("TEST-RUN WITH USER INPUT SPECTRUM", kHeadlineLength);
+  std::string h = core::fixed("TEST-RUN WITH USER INPUT SPECTRUM", core::kHeadlineLength);
   const char* name = nullptr;
   if (mflux == 1) name = "WATT SPECTRUM FOR URANIUM FISSION";
   if (mflux == 2) name = "NBS URANIUM FISSION SPECTRUM";
   if (mflux == 3) name = "NBS CALIFORNIUM FISSION SPECTRUM";
-  if (name) h.replace(0, 40, padded(name, 40));
+  if (name) h.replace(0, 40, core::fixed(name, 40));
   return h;
 }
 
@@ -183,7 +181,7 @@ void SOPRIN(core::Runtime& rt) {
 
   console(rt, {" NAME OF NEW FLUENCE OUTPUT FILE ?  "});
   const std::string output = rt.read_text(kConsoleUnit, kFileNameLength);
-  rt.write(kListingUnit, R"(" NAME OF OUTPUT FILE: ",A20)", {padded(output, kFileNameLength)});
+  rt.write(kListingUnit, R"(" NAME OF OUTPUT FILE: ",A20)", {core::fixed(output, kFileNameLength)});
   rt.write_line(kListingUnit, "");
   rt.open(kSoprinOutputUnit, output, core::Status::New);
 

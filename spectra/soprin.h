@@ -12,7 +12,6 @@
 namespace vorn::spectra {
 
 inline constexpr int kSoprinOutputUnit = 15;
-inline constexpr int kFileNameLength = 20;
 
 // The 80-character headline of the output file for a choice of spectrum.
 std::string soprin_headline(int32_t mflux);

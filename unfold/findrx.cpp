@@ -1,6 +1,8 @@
 // FINDRX, the reaction locator of the binary cross-section file.
 #include "unfold/findrx.h"
 
+#include "core/text.h"
+
 namespace vorn::unfold {
 
 namespace {
@@ -11,10 +13,8 @@ void skip_record(core::Runtime& rt) { (void)rt.read_record(XSLIB_UNIT); }
 
 }  // namespace
 
-std::string reaction_key(std::string_view name) { return library::fixed(name, 8); }
-
 bool FINDRX(core::Runtime& rt, std::string_view name, int32_t nl, int32_t& k, int32_t nskip) {
-  const std::string want = reaction_key(name);
+  const std::string want = core::fixed(name, core::kNameLength);
   bool first_pass = true;
 
   // The wrap: back to the first reaction, once per call.
@@ -43,8 +43,8 @@ bool FINDRX(core::Runtime& rt, std::string_view name, int32_t nl, int32_t& k, in
       wrap();
       continue;
     }
-    rt.write(LISTING_UNIT, R"(" ","REACTION ",2A4,"   NOT ON CROSS SECTION FILE")",
-             {want.substr(0, 4), want.substr(4, 4)});
+    rt.write(core::kListingUnit, R"(" ","REACTION ",2A4,"   NOT ON CROSS SECTION FILE")",
+             core::words(want, 2));
     return false;
   }
 }

@@ -41,15 +41,11 @@
 
 namespace vorn::unfold {
 
-inline constexpr int XSLIB_UNIT = 15;   // the binary cross-section file
-inline constexpr int LISTING_UNIT = 6;  // the listing
-
-// The 8-character reaction name as FINDRX compares it: a shorter text is
-// padded on the right with blanks, a longer one cut to 8 characters.
-std::string reaction_key(std::string_view name);
+inline constexpr int XSLIB_UNIT = 15;  // the binary cross-section file
 
 // Positions unit 15 at the reaction named `name` (two words of 4 characters:
-// columns 1-4 and 5-8).  nl: reactions on the file; k: search position, in
+// columns 1-4 and 5-8; a shorter name is padded with blanks, a longer one
+// cut to 8 characters).  nl: reactions on the file; k: search position, in
 // and out; nskip: header records, 2*NX + 4.  Returns FOUND.  On return with
 // FOUND the file stands before the reaction's values record (the caller's
 // two backspaces bring it before the name record).

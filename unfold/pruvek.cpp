@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "core/errors.h"
+#include "core/stop.h"
+#include "core/text.h"
 #include "core/values.h"
 #include "library/xslib.h"
 #include "measure/actfil.h"
@@ -19,20 +21,11 @@ namespace {
 
 using core::Values;
 
-// The run ends after a message about the data: the message goes to the
-// listing, and (trimmed of its carriage control) to standard error.
-[[noreturn]] void data_stop(core::Runtime& rt, std::string_view layout, const Values& list) {
-  rt.write(kListingUnit, layout, list);
-  std::string line = core::format_line(layout, list);
-  if (!line.empty() && line.front() == ' ') line.erase(0, 1);
-  throw core::DataStop(core::EXIT_DATA, line);
-}
+// The run ends after a message about the data on the listing.
+constexpr core::StopTo kStopTo = core::StopTo::Listing;
 
 // The two 4-character words of a reaction name, for a 2A4 field pair.
-void add_name(Values& v, const std::string& name) {
-  const std::string n = reaction_key(name);
-  v.add(n.substr(0, 4)).add(n.substr(4, 4));
-}
+void add_name(Values& v, const std::string& name) { core::add_words(v, name, 2); }
 
 // A group value per MeV of group width, as the plot data sets and the
 // output fluence file carry it.
@@ -52,7 +45,9 @@ void stop_on_negative_calculated(core::Runtime& rt, const PruvekData& d) {
       Values v;
       add_name(v, d.names[i]);
       v.add(d.c[i]);
-      data_stop(rt, R"(" NEGATIVE CALCULATED ACTIVITY OF REACTION ",2A4,":",1P,E12.4,". STOP")", v);
+      core::data_stop(rt, kStopTo,
+                      R"(" NEGATIVE CALCULATED ACTIVITY OF REACTION ",2A4,":",1P,E12.4,". STOP")",
+                      v);
     }
   }
 }
@@ -65,36 +60,38 @@ void OPNFIL(core::Runtime& rt, PruvekData& d) {
   rt.open(kConsoleUnit, "CON", core::Status::Unknown);
 
   rt.write(kConsoleUnit, R"(" GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):")");
-  const std::string printer = rt.read_text(kConsoleUnit, 20);
+  const std::string printer = rt.read_text(kConsoleUnit, core::kFileNameLength);
   rt.open(kListingUnit, printer, core::Status::Unknown);
   rt.write(kListingUnit,
            R"(" ",/,/," PROGRAM PRUVEK, UPDATED NOV  90",/,/,)"
            R"(" VORN-II     ESTIMATION OF FLUENCE RATE ",/,"                      ",/)");
 
   rt.write(kConsoleUnit, R"(" GIVE NAME OF ACTIVITY FILE")");
-  const std::string act = rt.read_text(kConsoleUnit, 20);
-  rt.write(kListingUnit, R"(" INPUT ACTIVITY FILE:",A20)", {library::fixed(act, 20)});
+  const std::string act = rt.read_text(kConsoleUnit, core::kFileNameLength);
+  rt.write(kListingUnit, R"(" INPUT ACTIVITY FILE:",A20)",
+           {core::fixed(act, core::kFileNameLength)});
   rt.open(kActivityUnit, act, core::Status::Old);
 
   rt.write(kConsoleUnit,
            R"(" NAME OF FILE 15, BINARY CROSS SECTION FILE",/,"  (E.G. IRDF.BIN) ?")");
-  const std::string xs = rt.read_text(kConsoleUnit, 20);
+  const std::string xs = rt.read_text(kConsoleUnit, core::kFileNameLength);
   rt.open(kXsUnit, xs, core::Status::Old, core::Form::Unformatted);
   rt.write(kListingUnit,
            R"(" ",/,/," *************************",/," BINARY CROSS SECTION INPUT FILE:  ",A20)",
-           {library::fixed(xs, 20)});
+           {core::fixed(xs, core::kFileNameLength)});
 
   rt.write(kConsoleUnit, R"(" IFLUSS=0 : NEW SPECTRUM, IFLUSS=1: OLD SPECTRUM",/," IFLUSS ?")");
   rt.read_free(kConsoleUnit, {&d.ifluss});
   if (d.ifluss != 0 && d.ifluss != 1)
-    data_stop(rt, R"(" IFLUSS=",I6," IS NEITHER 0 (NEW SPECTRUM) NOR 1 (OLD SPECTRUM). STOP")",
-              {d.ifluss});
+    core::data_stop(rt, kStopTo,
+                    R"(" IFLUSS=",I6," IS NEITHER 0 (NEW SPECTRUM) NOR 1 (OLD SPECTRUM). STOP")",
+                    {d.ifluss});
 
   rt.write(kConsoleUnit, R"(" NAME OF SPECTRUM FILE?")");
   d.spectrum_file = rt.read_text(kConsoleUnit, 12);
   rt.open(kSpectrumUnit, d.spectrum_file, d.ifluss == 0 ? core::Status::New : core::Status::Old);
 
-  rt.write(kListingUnit, R"(" ",/," FLUX-FILE: ",A12)", {library::fixed(d.spectrum_file, 12)});
+  rt.write(kListingUnit, R"(" ",/," FLUX-FILE: ",A12)", {core::fixed(d.spectrum_file, 12)});
   if (d.ifluss == 0)
     rt.write(kListingUnit, R"(" NEW FILE, OUTPUT GROUP VALUES PER DE")");
   else
@@ -114,14 +111,14 @@ void RDACTF(core::Runtime& rt, PruvekData& d) {
   // the headline only when the file has no line at all.
   const bool headline_read = f.complete || f.na > 0 || rt.record_number(kActivityUnit) > 0;
   if (headline_read) {
-    d.headline = measure::headline80(f.headline);
+    d.headline = core::fixed(f.headline, core::kHeadlineLength);
     rt.write(kListingUnit, R"(" ",/," ","HEADLINE ACTIVITIES:",/," ",/," ",20A4)",
-             measure::headline_values(d.headline));
+             core::words(d.headline, core::kHeadlineWords));
   }
   d.na = f.na;
   for (int i = 0; i < d.na; ++i) {
     const measure::RxLine& line = f.lines[static_cast<size_t>(i)];
-    d.names[i] = measure::name8(line.name);
+    d.names[i] = core::fixed(line.name, core::kNameLength);
     d.a[i] = line.activity;
     d.var[i] = line.sd;  // per cent until the factor is applied
   }
@@ -131,7 +128,8 @@ void RDACTF(core::Runtime& rt, PruvekData& d) {
   rt.read_free(kConsoleUnit, {&factor});
   rt.write(kListingUnit, R"(" ALL ACTIVITIES ARE MULTIPLICATED BY:",E12.4,/)", {factor});
   if (!(factor > 0.0f))
-    data_stop(rt, R"(" FACTOR FOR THE ACTIVITIES NOT ABOVE ZERO:",1P,E12.4,". STOP")", {factor});
+    core::data_stop(rt, kStopTo,
+                    R"(" FACTOR FOR THE ACTIVITIES NOT ABOVE ZERO:",1P,E12.4,". STOP")", {factor});
 
   std::vector<float> s(static_cast<size_t>(d.na), 0.0f);
   for (int i = 0; i < d.na; ++i) {
@@ -158,7 +156,8 @@ void RDACTF(core::Runtime& rt, PruvekData& d) {
       Values v;
       add_name(v, d.names[i]);
       v.add(d.a[i]);
-      data_stop(rt, R"(" NEGATIVE ACTIVITY OF REACTION ",2A4,":",1P,E12.4,". STOP")", v);
+      core::data_stop(rt, kStopTo, R"(" NEGATIVE ACTIVITY OF REACTION ",2A4,":",1P,E12.4,". STOP")",
+                      v);
     }
   }
   for (int i = 0; i < d.na; ++i) d.var[i] = static_cast<float>(static_cast<double>(s[i]) * s[i]);
@@ -184,7 +183,8 @@ void RDXSBN(core::Runtime& rt, PruvekData& d) {
   d.ng = h.groups();
   for (int k = 0; k <= d.ng; ++k) d.e[k] = h.boundaries[static_cast<size_t>(k)];
   if (const int g = library::non_ascending_group(h.boundaries); g != 0)
-    data_stop(rt, R"(" GROUP",I5," OF FILE 15: BOUNDARIES NOT ASCENDING. STOP")", {g});
+    core::data_stop(rt, kStopTo, R"(" GROUP",I5," OF FILE 15: BOUNDARIES NOT ASCENDING. STOP")",
+                    {g});
   const int32_t nl = h.nl;
   const int32_t nskip = h.nskip();
   int32_t k = 0;
@@ -193,8 +193,7 @@ void RDXSBN(core::Runtime& rt, PruvekData& d) {
   for (int i = 0; i < d.na; ++i) {
     const bool found = FINDRX(rt, d.names[i], nl, k, nskip);
     if (!read_found_reaction(rt, found, d.ng, r)) {
-      rt.write(kListingUnit, R"(" STOP, CORRECT INPUT ACTIVITY FILE!")");
-      throw core::DataStop(core::EXIT_DATA, "STOP, CORRECT INPUT ACTIVITY FILE!");
+      core::data_stop(rt, kStopTo, " STOP, CORRECT INPUT ACTIVITY FILE!");
     }
     d.names[i] = r.short_name;
     for (int g = 0; g < d.ng; ++g) d.xs(i, g) = r.values[static_cast<size_t>(g)];
@@ -253,19 +252,20 @@ void new_spectrum(core::Runtime& rt, PruvekData& d) {
            R"(" ",/," MONOENERGY CONTRIBUTION:",/," E=",1P,E12.4," MEV, WEIGHT: ",0P,F10.3)",
            {emono, wmono});
   if (!(wmono >= 0.0f && wmono <= 1.0f))
-    data_stop(rt, R"(" WEIGHT OF THE MONO-ENERGY PART OUTSIDE 0.0 TO 1.0:",1P,E12.4,". STOP")",
-              {wmono});
+    core::data_stop(rt, kStopTo,
+                    R"(" WEIGHT OF THE MONO-ENERGY PART OUTSIDE 0.0 TO 1.0:",1P,E12.4,". STOP")",
+                    {wmono});
   if (emono != 0.0f) {
     if (!(emono >= d.e[0] && emono < d.e[d.ng]))
-      data_stop(rt,
-                R"(" ENERGY OF THE MONO-ENERGY PART",1P,E12.4," MEV OUTSIDE THE GROUPS",)"
-                R"(" FROM",E12.4," TO",E12.4," MEV. STOP")",
-                {emono, d.e[0], d.e[d.ng]});
+      core::data_stop(rt, kStopTo,
+                      R"(" ENERGY OF THE MONO-ENERGY PART",1P,E12.4," MEV OUTSIDE THE GROUPS",)"
+                      R"(" FROM",E12.4," TO",E12.4," MEV. STOP")",
+                      {emono, d.e[0], d.e[d.ng]});
     if (d.ng < 2)
-      data_stop(rt,
-                R"(" NO GROUP BESIDE THE GROUP OF THE MONO-ENERGY PART",)"
-                R"(" TO CARRY THE REST OF THE WEIGHT. STOP")",
-                {});
+      core::data_stop(rt, kStopTo,
+                      R"(" NO GROUP BESIDE THE GROUP OF THE MONO-ENERGY PART",)"
+                      R"(" TO CARRY THE REST OF THE WEIGHT. STOP")",
+                      {});
   }
   start_spectrum(d, emono, wmono);
 }
@@ -276,10 +276,11 @@ void old_spectrum(core::Runtime& rt, PruvekData& d) {
   f.file = rt.file_name(kSpectrumUnit);
   spectra::read_fluence_headline(rt, kSpectrumUnit, f);
   rt.write(kListingUnit, R"(" ",/," HEADLINE INPUT FLUENCE FILE 14: ",/," ",20A4,/)",
-           measure::headline_values(f.headline));
+           core::words(f.headline, core::kHeadlineWords));
 
   spectra::read_fluence_modes(rt, kSpectrumUnit, f);
-  if (f.mode == 0) data_stop(rt, R"(" NO GROUP FLUENCE VALUES IN FILE 14. STOP")", {});
+  if (f.mode == 0)
+    core::data_stop(rt, kStopTo, R"(" NO GROUP FLUENCE VALUES IN FILE 14. STOP")", {});
   spectra::check_fluence_mode(rt, f);
 
   spectra::FluenceReadOptions opt;
@@ -288,12 +289,13 @@ void old_spectrum(core::Runtime& rt, PruvekData& d) {
   opt.check_ascending = true;
   spectra::read_fluence_counts(rt, kSpectrumUnit, f, opt);
   if (f.n != d.ng)
-    data_stop(rt, R"(" FILE 14 HAS",I5," GROUPS, THE CROSS SECTION FILE",I5,". STOP")",
-              {f.n, d.ng});
+    core::data_stop(rt, kStopTo,
+                    R"(" FILE 14 HAS",I5," GROUPS, THE CROSS SECTION FILE",I5,". STOP")",
+                    {f.n, d.ng});
   spectra::read_fluence_data(rt, kSpectrumUnit, f, opt);
 
   const std::optional<spectra::FluenceGroups> g = spectra::fluence_groups(rt, f);
-  if (!g) data_stop(rt, R"(" NO GROUP FLUENCE VALUES IN FILE 14. STOP")", {});
+  if (!g) core::data_stop(rt, kStopTo, R"(" NO GROUP FLUENCE VALUES IN FILE 14. STOP")", {});
   d.ng = g->n;
   for (int k = 0; k <= d.ng; ++k) d.e[k] = g->boundaries[static_cast<size_t>(k)];
   for (int k = 0; k < d.ng; ++k) d.phi[k] = g->group[static_cast<size_t>(k)];
@@ -495,10 +497,10 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
   // The calculated activities of the start spectrum (listed by STSPEC).
   stop_on_negative_calculated(rt, d);
   if (prepare(d) == 0)
-    data_stop(rt,
-              R"(" NO ACTIVITY WITH NON-ZERO ACTIVITY, CALCULATED ACTIVITY AND WEIGHT:",)"
-              R"(" NO NORMALISATION (TERMS:",I3,"). STOP")",
-              {0});
+    core::data_stop(rt, kStopTo,
+                    R"(" NO ACTIVITY WITH NON-ZERO ACTIVITY, CALCULATED ACTIVITY AND WEIGHT:",)"
+                    R"(" NO NORMALISATION (TERMS:",I3,"). STOP")",
+                    {0});
 
   const int32_t p = opt.modp == 1 ? -2 : 4;
   int32_t q = p;
@@ -549,7 +551,7 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
   rt.write(kListingUnit, R"(/,/," ","NORM=",1P,E12.4,/,/)", {sn});
 
   // The unfolded fluence file: group values per MeV at the lower boundaries.
-  rt.write(kSpectrumUnit, "20A4", measure::headline_values(d.headline));
+  rt.write(kSpectrumUnit, "20A4", core::words(d.headline, core::kHeadlineWords));
   rt.write(kSpectrumUnit, R"(" ",2(I4," ,")," 1.0,")", {1, 1});
   rt.write_free(kSpectrumUnit, {1, d.ng, d.ng, d.e[d.ng]});
   for (int k = 0; k < d.ng; ++k) {

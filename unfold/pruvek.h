@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "core/units.h"
 
 namespace vorn::unfold {
@@ -39,8 +40,8 @@ inline constexpr int kMaxBoundaries = kMaxGroups + 1;
 inline constexpr int kMaxDoseRows = 16;
 
 // Units.
-inline constexpr int kConsoleUnit = 5;
-inline constexpr int kListingUnit = 6;
+using core::kConsoleUnit;
+using core::kListingUnit;
 inline constexpr int kSpectrumUnit = 14;
 inline constexpr int kXsUnit = 15;
 inline constexpr int kActivityUnit = 20;

@@ -104,7 +104,7 @@ void BM_WholeAdjustment(benchmark::State& state) {
     fs::remove(dir / "out.flu");
     fs::remove(dir / "out.cov");
     fs::remove(dir / "PLOTOB");
-    rt->open(adjust::UNIT_LISTING, (dir / "bench.lst").string(), core::Status::Unknown);
+    rt->open(core::kListingUnit, (dir / "bench.lst").string(), core::Status::Unknown);
     rt->open(adjust::UNIT_FLUOUT, (dir / "out.flu").string(), core::Status::New);
     rt->open(adjust::UNIT_COVOUT, (dir / "out.cov").string(), core::Status::New,
              core::Form::Unformatted);

@@ -56,8 +56,8 @@ class Session {
     old_in_ = std::cin.rdbuf(in_.rdbuf());
     old_out_ = std::cout.rdbuf(out_.rdbuf());
     std::cin.clear();
-    rt.open(UNIT_CONSOLE, "CON");
-    rt.open(UNIT_LISTING, "LIST", core::Status::Unknown);
+    rt.open(core::kConsoleUnit, "CON");
+    rt.open(core::kListingUnit, "LIST", core::Status::Unknown);
   }
   ~Session() {
     rt.close_all(false);

@@ -12,6 +12,7 @@
 #include "adjust/scratch.h"
 #include "adjust/tests/fixture.h"
 #include "core/errors.h"
+#include "core/text.h"
 
 namespace vorn::adjust {
 namespace {
@@ -59,7 +60,7 @@ TEST(Rdact, ActivitiesFactorAndCovarianceFile) {
   RDACT(s.rt, s.d);
   const KledonData& d = s.d;
   ASSERT_EQ(d.KA, 3);
-  EXPECT_EQ(d.HEADLINE, library::fixed("KLEDON TEST SET: 6 GROUPS, 3 ACTIVITIES", 80));
+  EXPECT_EQ(d.HEADLINE, core::fixed("KLEDON TEST SET: 6 GROUPS, 3 ACTIVITIES", 80));
   EXPECT_EQ(d.rxname(1), "FE54NP  ");
   EXPECT_EQ(d.rxname(2), "FE56NP  ");
   EXPECT_EQ(d.rxname(3), "AU197NG ");
@@ -89,7 +90,7 @@ TEST(Rdact, ActivitiesFactorAndCovarianceFile) {
       "    3  AU197NG   4.8000E+13  +-  1.6800E+12   +-   3.500%", "", std::string(72, '-'),
       " COVARIANCE MATRIX OF ACTIVITIES FROM: act6.cov            ", "", " ",
       " HEADLINE CORRELATION FILE:", " ",
-      " " + library::fixed("KLEDON TEST SET: ACTIVITY COVARIANCE", 80), "", std::string(72, '-'),
+      " " + core::fixed("KLEDON TEST SET: ACTIVITY COVARIANCE", 80), "", std::string(72, '-'),
       " RELATIVE COVARIANCE MATRIX OF INPUT ACTIVITIES:", ""};
   ASSERT_GE(l.size(), head.size() + 10);
   for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(l[i], head[i]) << "line " << i;
@@ -351,8 +352,8 @@ TEST(Rdxsec, LibraryOnMoreThanOneHundredGroups) {
     for (int k = 0; k < 102; ++k) lib.boundaries.push_back(1.0e-10f * std::pow(10.0f, 0.1f * k));
     library::Reaction r;
     r.short_name = "FE54NP  ";
-    r.long_name = library::fixed("", 16);
-    r.unit_text = library::fixed("", 8);
+    r.long_name = core::fixed("", 16);
+    r.unit_text = core::fixed("", 8);
     r.values.assign(101, 1.0f);
     lib.reactions.push_back(r);
     rt.open(1, (s.dir() / "big.bin").string(), core::Status::New, core::Form::Unformatted);

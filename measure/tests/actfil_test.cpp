@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/testkit/testkit.h"
+#include "core/text.h"
 
 namespace vorn::measure {
 namespace {
@@ -16,7 +17,7 @@ using testkit::write_file;
 
 RxLine rx(std::string name, float a, float sd, int mat, int mt) {
   RxLine l;
-  l.name = name8(name);
+  l.name = core::fixed(name, core::kNameLength);
   l.activity = a;
   l.sd = sd;
   l.mat = mat;
@@ -38,7 +39,7 @@ TEST(ActFil, WriterLaysOutTheReactionLinesByColumns) {
   }
   const auto lines = read_lines(path);
   ASSERT_EQ(lines.size(), 5U);
-  EXPECT_EQ(lines[0], headline80("IRRADIATION 7"));
+  EXPECT_EQ(lines[0], core::fixed("IRRADIATION 7", core::kHeadlineLength));
   EXPECT_EQ(lines[1], "    3");
   // 1234.0 with 2.5 per cent: 1.234E+03 in columns 10-18, 2.500 in 24-28.
   EXPECT_EQ(lines[2], "FE54NP   1.234E+03     2.500   2625  103");
@@ -90,7 +91,7 @@ TEST(ActFil, EachReaderReadsBackWhatTheWriterWrote) {
     core::Runtime rt;
     rt.open(20, path, core::Status::Old);
     const ActFile r = read_actfil(rt, 20, ActReadSpec{layout, 30, false});
-    EXPECT_EQ(r.headline, headline80(f.headline));
+    EXPECT_EQ(r.headline, core::fixed(f.headline, core::kHeadlineLength));
     ASSERT_EQ(r.na, 2);
     EXPECT_EQ(r.lines_read, 2);
     EXPECT_TRUE(r.complete);

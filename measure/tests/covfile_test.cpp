@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "core/testkit/testkit.h"
+#include "core/text.h"
 #include "measure/actfil.h"
 
 namespace vorn::measure {
@@ -56,8 +57,9 @@ TEST(ActCovFile, OneActivity) {
     rt.open(9, path, core::Status::New);
     write_actcov(rt, 9, actcov(1));
   }
-  EXPECT_EQ(read_lines(path), (std::vector<std::string>{headline80("ACTIVITY COVARIANCE"), "    1",
-                                                        " 1.500E+00", " 1000"}));
+  EXPECT_EQ(read_lines(path),
+            (std::vector<std::string>{core::fixed("ACTIVITY COVARIANCE", core::kHeadlineLength),
+                                      "    1", " 1.500E+00", " 1000"}));
 }
 
 TEST(ActCovFile, NoActivitiesStillTakeOneLinePerSection) {
@@ -69,7 +71,8 @@ TEST(ActCovFile, NoActivitiesStillTakeOneLinePerSection) {
     write_actcov(rt, 9, actcov(0));
   }
   EXPECT_EQ(read_lines(path),
-            (std::vector<std::string>{headline80("ACTIVITY COVARIANCE"), "    0", "", ""}));
+            (std::vector<std::string>{core::fixed("ACTIVITY COVARIANCE", core::kHeadlineLength),
+                                      "    0", "", ""}));
   testkit::write_file(path, testkit::read_file(path) + "NEXT\n");
   core::Runtime rt;
   rt.open(39, path, core::Status::Old);
@@ -101,7 +104,7 @@ TEST(ActCovFile, SeventeenActivitiesRunOnOverLinesAndReadBack) {
     core::Runtime rt;
     rt.open(39, path, core::Status::Old);
     const ActCov r = read_actcov(rt, 39, 17, ActCovReadSpec{layout, 30});
-    EXPECT_EQ(r.headline, headline80(c.headline));
+    EXPECT_EQ(r.headline, core::fixed(c.headline, core::kHeadlineLength));
     EXPECT_EQ(r.n, 17);
     EXPECT_EQ(r.sd, c.sd) << layout;
     EXPECT_EQ(r.corr.values(), c.corr.values()) << layout;
@@ -169,12 +172,12 @@ TEST(FluCovFile, WriterAndReader) {
   EXPECT_EQ(lines[2], " 1.000E-01 5.000E-01 1.000E+00");
   EXPECT_EQ(lines[3], " 5.000E+00 1.000E+01");
   EXPECT_EQ(lines[4], " 1000  600 1000");
-  EXPECT_EQ(lines[6], headline80("LASTKEY1"));
+  EXPECT_EQ(lines[6], core::fixed("LASTKEY1", core::kHeadlineLength));
 
   core::Runtime rt;
   rt.open(28, path, core::Status::Old);
   const FluCov r = read_flucov(rt, 28, FluCovReadSpec{});
-  EXPECT_EQ(r.headline, headline80(c.headline));
+  EXPECT_EQ(r.headline, core::fixed(c.headline, core::kHeadlineLength));
   EXPECT_EQ(r.n, 2);
   EXPECT_EQ(r.bounds, c.bounds);
   EXPECT_EQ(r.sd, c.sd);

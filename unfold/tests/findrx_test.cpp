@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 #include "core/testkit/testkit.h"
+#include "core/text.h"
 #include "core/units.h"
 #include "library/xslib.h"
 
@@ -79,7 +80,7 @@ TEST_P(FindrxTable, PositionsAndReadsEachReaction) {
     rt.close(XSLIB_UNIT);
   }
   Runtime rt;
-  rt.open(LISTING_UNIT, (dir / "list.txt").string(), core::Status::New);
+  rt.open(core::kListingUnit, (dir / "list.txt").string(), core::Status::New);
   rt.open(XSLIB_UNIT, (dir / "xs.bin").string(), core::Status::Old, core::Form::Unformatted);
   const library::BinaryHeader h = library::read_b_header_records(rt, XSLIB_UNIT);
   ASSERT_EQ(h.nskip(), 2 * tc.covers + 4);
@@ -99,7 +100,7 @@ TEST_P(FindrxTable, PositionsAndReadsEachReaction) {
       EXPECT_EQ(r.values, (std::vector<float>{100.0f * k + 1, 100.0f * k + 2, 100.0f * k + 3}));
     }
   }
-  rt.close(LISTING_UNIT);
+  rt.close(core::kListingUnit);
   EXPECT_EQ(testkit::read_lines(dir / "list.txt"), tc.listing);
 }
 
@@ -180,7 +181,7 @@ TEST(Findrx, WrapWithWrongHeaderCountIsAnInputError) {
   rt.open(XSLIB_UNIT, (dir / "xs.bin").string(), core::Status::New, core::Form::Unformatted);
   library::write_xslibb(rt, XSLIB_UNIT, make_library(1), 2);
   rt.close(XSLIB_UNIT);
-  rt.open(LISTING_UNIT, (dir / "list.txt").string(), core::Status::New);
+  rt.open(core::kListingUnit, (dir / "list.txt").string(), core::Status::New);
   rt.open(XSLIB_UNIT, (dir / "xs.bin").string(), core::Status::Old, core::Form::Unformatted);
   const library::BinaryHeader h = library::read_b_header_records(rt, XSLIB_UNIT);
   int32_t k = h.nl;
@@ -195,7 +196,7 @@ TEST(Findrx, FileShorterThanItsReactionCountIsAnInputError) {
   rt.open(XSLIB_UNIT, (dir / "xs.bin").string(), core::Status::New, core::Form::Unformatted);
   library::write_xslibb(rt, XSLIB_UNIT, make_library(0), 2);
   rt.close(XSLIB_UNIT);
-  rt.open(LISTING_UNIT, (dir / "list.txt").string(), core::Status::New);
+  rt.open(core::kListingUnit, (dir / "list.txt").string(), core::Status::New);
   rt.open(XSLIB_UNIT, (dir / "xs.bin").string(), core::Status::Old, core::Form::Unformatted);
   const library::BinaryHeader h = library::read_b_header_records(rt, XSLIB_UNIT);
   int32_t k = 0;

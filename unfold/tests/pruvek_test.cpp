@@ -17,6 +17,7 @@
 
 #include "core/format.h"
 #include "core/testkit/testkit.h"
+#include "core/text.h"
 #include "core/units.h"
 #include "library/xslib.h"
 #include "measure/actfil.h"
@@ -45,11 +46,11 @@ void write_library(const fs::path& p, const library::Library& lib, int code_byte
 // of dose names after it.
 void write_activities(const fs::path& p, const std::string& headline, const std::vector<Act>& acts,
                       const std::string& tail) {
-  std::string text = measure::headline80(headline) + "\n";
+  std::string text = core::fixed(headline, core::kHeadlineLength) + "\n";
   text += core::format_line("I5", {static_cast<int>(acts.size())}) + "\n";
   for (const Act& a : acts) {
     measure::RxLine line;
-    line.name = measure::name8(a.name);
+    line.name = core::fixed(a.name, core::kNameLength);
     line.activity = a.a;
     line.sd = a.sd;
     text += core::format_line(measure::RXLINE_LAYOUT, measure::rxline_values(line)) + "\n";
@@ -136,8 +137,8 @@ library::Library synthetic_640() {
   lib.covers.push_back({"CD", std::vector<float>(kNg, 1.0f)});
   auto add = [&](const std::string& name, auto f) {
     library::Reaction r;
-    r.short_name = measure::name8(name);
-    r.long_name = library::fixed("SYNTHETIC " + name, 16);
+    r.short_name = core::fixed(name, core::kNameLength);
+    r.long_name = core::fixed("SYNTHETIC " + name, 16);
     r.unit_text = "        ";
     for (int k = 0; k < kNg; ++k) r.values.push_back(static_cast<float>(f(mid(lib.boundaries, k))));
     lib.reactions.push_back(r);
@@ -229,7 +230,7 @@ TEST(Pruvek, UnfoldsA640GroupCaseAndReadsItsOwnFileBack) {
   // The fluence file: headline, MODE 1 and MEV 1, counts, 640 data lines.
   const Flu flu = read_flu(dir / "out.flu");
   ASSERT_EQ(flu.lines.size(), 643u);
-  EXPECT_EQ(flu.lines[0], measure::headline80("SYNTHETIC 640-GROUP CASE"));
+  EXPECT_EQ(flu.lines[0], core::fixed("SYNTHETIC 640-GROUP CASE", core::kHeadlineLength));
   EXPECT_EQ(flu.lines[1], "    1 ,   1 , 1.0,");
   {
     std::istringstream l3(flu.lines[2]);
@@ -333,8 +334,8 @@ library::Library small_library() {
   lib.boundaries = {1.0f, 2.0f, 4.0f, 8.0f, 16.0f};
   auto add = [&](const std::string& name, std::vector<float> v) {
     library::Reaction r;
-    r.short_name = measure::name8(name);
-    r.long_name = library::fixed(name, 16);
+    r.short_name = core::fixed(name, core::kNameLength);
+    r.long_name = core::fixed(name, 16);
     r.unit_text = "        ";
     r.values = std::move(v);
     lib.reactions.push_back(r);
@@ -378,7 +379,7 @@ TEST(Pruvek, PlotSetControlsFollowThePrintedPasses) {
       " ",
       " HEADLINE ACTIVITIES:",
       " ",
-      " " + measure::headline80("INCONSISTENT"),
+      " " + core::fixed("INCONSISTENT", core::kHeadlineLength),
       " ALL ACTIVITIES ARE MULTIPLICATED BY:  0.1000E+01",
       "",
       " INPUT REACTIONS WITH STANDARD DEVIATIONS:",
