@@ -256,11 +256,24 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
     const std::span<const float> y2(w.plot2.data(), static_cast<size_t>(kg) + 1);
     const std::string title_in =
         iter == 1 ? std::string("INPUT FLUX") : "RUN NO.:  " + lines::fi(w.ITPREV, 4);
-    spectra::WRPLOT(rt, x, y1, y1, kg + 1, -2, 1, 1, 1.0f, 0, title_in, title2, 1);
+    spectra::WRPLOT(rt, {.x = x,
+                         .y = y1,
+                         .z = y1,
+                         .n = kg + 1,
+                         .control1 = -2,
+                         .control4 = 0,
+                         .title1 = title_in,
+                         .title2 = title2});
     w.ITPREV = iter;
     const std::string title_out =
         iter < niter ? "RUN NO.:  " + lines::fi(iter, 4) : std::string("LAST RUN");
-    spectra::WRPLOT(rt, x, y2, y1, kg + 1, 0, 1, 1, 1.0f, 1, title_out, title2, 1);
+    spectra::WRPLOT(rt, {.x = x,
+                         .y = y2,
+                         .z = y1,
+                         .n = kg + 1,
+                         .control1 = 0,
+                         .title1 = title_out,
+                         .title2 = title2});
 
     w.passes.push_back(PassRecord{iter, w.C, w.CHI});
 

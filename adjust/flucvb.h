@@ -32,7 +32,7 @@ struct FluenceCovariance {
   int32_t first = 0;         // first group (1 as written)
   int32_t last = 0;          // last group (n as written)
   std::vector<double> rows;  // n*n values, row by row: rows[(k-1)*n + (l-1)]
-  double operator()(int k, int l) const { return rows[static_cast<size_t>((k - 1) * n + (l - 1))]; }
+  double operator()(int k, int l) const { return rows[(k - 1) * n + (l - 1)]; }
 };
 
 // Reads the file from the unit's current position (the caller rewinds it

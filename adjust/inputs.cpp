@@ -80,8 +80,7 @@ void read_activity_covariance(Runtime& rt, KledonData& d) {
     if (kac < d.KA) core::data_stop(rt, kStopTo, error);
 
     const std::vector<float> sd = measure::read_cov_reals(rt, UNIT_ACTCOV, kac, "8E10.3");
-    for (int i = 1; i <= d.KA; ++i)
-      d.sact(i) = static_cast<double>(sd[static_cast<size_t>(i - 1)]) / 100.0;
+    for (int i = 1; i <= d.KA; ++i) d.sact(i) = static_cast<double>(sd[i - 1]) / 100.0;
 
     const measure::Triangle corr = measure::read_cov_triangle(rt, UNIT_ACTCOV, d.KA);
     for (int i = 1; i <= d.KA; ++i) {
@@ -130,9 +129,8 @@ void xs_covariance_block(Runtime& rt, KledonData& d, int i) {
   std::vector<double> v(static_cast<size_t>(std::max(b.ilg - k0 + 1, 0)));
   for (int j = k0; j <= b.ilg; ++j) {
     for (int l = k0; l <= b.ilg; ++l) {
-      v[static_cast<size_t>(l - k0)] = static_cast<double>(d.cross(i, j)) *
-                                       static_cast<double>(d.cross(i, l)) *
-                                       static_cast<double>(b.r(j, l));
+      v[l - k0] = static_cast<double>(d.cross(i, j)) * static_cast<double>(d.cross(i, l)) *
+                  static_cast<double>(b.r(j, l));
     }
     write_row(rt, UNIT_XSBLOCKS, v);
   }
@@ -152,7 +150,7 @@ void prior_one_over_e(Runtime& rt, KledonData& d, Prior& p) {
   line(rt, "");
   for (int k = 1; k <= d.KG; ++k) {
     d.f0(k) = std::log(static_cast<double>(d.e(k + 1)) / static_cast<double>(d.e(k)));
-    p.u[static_cast<size_t>(k - 1)] = 1.0;
+    p.u[k - 1] = 1.0;
   }
 }
 
@@ -165,18 +163,17 @@ void prior_moderated(Runtime& rt, KledonData& d, Prior& p) {
   double sum = 0.0;
   for (int k = 1; k <= kg; ++k) {
     const float em = static_cast<float>(std::sqrt(static_cast<double>(d.e(k + 1)) * d.e(k)));
-    t[static_cast<size_t>(k - 1)] = (static_cast<double>(d.e(k + 1)) - d.e(k)) *
-                                    std::sqrt(static_cast<double>(em)) *
-                                    std::exp(-static_cast<double>(em) / static_cast<double>(1.29f));
-    sum += t[static_cast<size_t>(k - 1)];
+    t[k - 1] = (static_cast<double>(d.e(k + 1)) - d.e(k)) * std::sqrt(static_cast<double>(em)) *
+               std::exp(-static_cast<double>(em) / static_cast<double>(1.29f));
+    sum += t[k - 1];
   }
-  for (int k = 1; k <= kg; ++k) t[static_cast<size_t>(k - 1)] /= sum;
+  for (int k = 1; k <= kg; ++k) t[k - 1] /= sum;
   for (int k = 1; k <= kg; ++k) {
     double tail = 0.0;
-    for (int l = k; l <= kg; ++l) tail += t[static_cast<size_t>(l - 1)];
-    d.f0(k) = t[static_cast<size_t>(k - 1)] +
-              std::log(static_cast<double>(d.e(k + 1)) / static_cast<double>(d.e(k))) * tail;
-    p.u[static_cast<size_t>(k - 1)] = d.f0(k);
+    for (int l = k; l <= kg; ++l) tail += t[l - 1];
+    d.f0(k) =
+        t[k - 1] + std::log(static_cast<double>(d.e(k + 1)) / static_cast<double>(d.e(k))) * tail;
+    p.u[k - 1] = d.f0(k);
   }
 }
 
@@ -226,8 +223,8 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
   for (int i = 0; i < 3; ++i) (void)rt.read_line(UNIT_FLU);
   for (int k = 1; k <= kg; ++k) {
     float energy = 0.0f;
-    core::InRefs refs{&energy, &val[static_cast<size_t>(k - 1)]};
-    if (p.has_u) refs.add(&unc[static_cast<size_t>(k - 1)]);
+    core::InRefs refs{&energy, &val[k - 1]};
+    if (p.has_u) refs.add(&unc[k - 1]);
     rt.read_free(UNIT_FLU, refs);
   }
   rt.close(UNIT_FLU);
@@ -239,8 +236,7 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
                           : f.mev == 2 ? 1.0E3
                                        : 1.0;  // per eV, per keV -> per MeV
   for (int k = 1; k <= kg; ++k) {
-    d.e(k) =
-        static_cast<float>(static_cast<double>(f.energies[static_cast<size_t>(k - 1)]) * to_mev);
+    d.e(k) = static_cast<float>(static_cast<double>(f.energies[k - 1]) * to_mev);
   }
   d.e(kg + 1) = static_cast<float>(static_cast<double>(f.top) * to_mev);
   if (const int bad = measure::first_non_ascending(
@@ -259,8 +255,8 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
     double to_group = 1.0;
     if (f.mode == 1) to_group = (hi - lo) * per_unit;
     if (f.mode == 3) to_group = std::log(hi / lo);
-    d.f0(k) = val[static_cast<size_t>(k - 1)] * to_group;
-    p.u[static_cast<size_t>(k - 1)] = unc[static_cast<size_t>(k - 1)] * to_group;
+    d.f0(k) = val[k - 1] * to_group;
+    p.u[k - 1] = unc[k - 1] * to_group;
   }
 }
 
@@ -269,7 +265,7 @@ void write_diagonal_rows(Runtime& rt, const KledonData& d, const std::vector<dou
   std::vector<double> row(static_cast<size_t>(d.KG));
   for (int k = 1; k <= d.KG; ++k) {
     std::fill(row.begin(), row.end(), 0.0);
-    row[static_cast<size_t>(k - 1)] = diag[static_cast<size_t>(k - 1)];
+    row[k - 1] = diag[k - 1];
     write_row(rt, UNIT_FLUROWS, row);
   }
 }
@@ -324,8 +320,7 @@ void rows_from_covariance_file(Runtime& rt, const KledonData& d) {
   std::vector<double> row(static_cast<size_t>(ngc));
   for (int i = 1; i <= ngc; ++i) {
     for (int j = 1; j <= ngc; ++j) {
-      row[static_cast<size_t>(j - 1)] = corr.covariance<double>(
-          i, j, sd[static_cast<size_t>(i - 1)], sd[static_cast<size_t>(j - 1)]);
+      row[j - 1] = corr.covariance<double>(i, j, sd[i - 1], sd[j - 1]);
     }
     write_row(rt, UNIT_FLUROWS, row);
   }
@@ -346,10 +341,10 @@ void rows_from_spectrum(Runtime& rt, const KledonData& d, int irac, const Prior&
               static_cast<float>(static_cast<double>(d.e(k + 1)) - d.e(k) + (l == k ? 1.0 : 0.0));
           const float b =
               static_cast<float>(static_cast<double>(d.e(j + 1)) - d.e(j) + (l == j ? 1.0 : 0.0));
-          const double tl = p.t[static_cast<size_t>(l - 1)];
+          const double tl = p.t[l - 1];
           s += tl * tl * static_cast<double>(a) * static_cast<double>(b);
         }
-        row[static_cast<size_t>(j - 1)] = s / (d.f0(k) * d.f0(j));
+        row[j - 1] = s / (d.f0(k) * d.f0(j));
       }
       write_row(rt, UNIT_FLUROWS, row);
     }
@@ -369,13 +364,13 @@ void rows_from_spectrum(Runtime& rt, const KledonData& d, int irac, const Prior&
             R"(" IVARF=2: GROUP",I5," OF THE SPECTRUM INPUT FILE HAS A ZERO VALUE,"," NO RELATIVE UNCERTAINTY")",
             {k});
       }
-      const double rel = p.u[static_cast<size_t>(k - 1)] / d.f0(k);
-      diag[static_cast<size_t>(k - 1)] = rel * rel;
+      const double rel = p.u[k - 1] / d.f0(k);
+      diag[k - 1] = rel * rel;
     }
   } else {
     for (int k = 1; k <= kg; ++k) {
-      const double u = p.u[static_cast<size_t>(k - 1)];
-      diag[static_cast<size_t>(k - 1)] = u * u;
+      const double u = p.u[k - 1];
+      diag[k - 1] = u * u;
     }
   }
   write_diagonal_rows(rt, d, diag);
@@ -415,18 +410,18 @@ void rows_from_intervals(Runtime& rt, const KledonData& d, Prior& p) {
     const float lo = d.e(k);
     const float hi = d.e(k + 1);
     for (int i = 1; i <= ni; ++i) {
-      const float a = ei[static_cast<size_t>(i - 1)];
-      const float b = ei[static_cast<size_t>(i)];
+      const float a = ei[i - 1];
+      const float b = ei[i];
       if (a >= hi) break;
       if (b > lo) {
         s = static_cast<float>(static_cast<double>(s) +
-                               static_cast<double>(pi[static_cast<size_t>(i - 1)]) *
+                               static_cast<double>(pi[i - 1]) *
                                    (static_cast<double>(std::min(b, hi)) - std::max(a, lo)));
       }
     }
     const double u = (static_cast<double>(s) / 100.0) / (static_cast<double>(hi) - lo);
-    p.u[static_cast<size_t>(k - 1)] = u;
-    diag[static_cast<size_t>(k - 1)] = u * u;
+    p.u[k - 1] = u;
+    diag[k - 1] = u * u;
   }
   write_diagonal_rows(rt, d, diag);
 }
@@ -456,8 +451,8 @@ void normalise_and_list(Runtime& rt, KledonData& d) {
   std::vector<double> row(static_cast<size_t>(n));
   for (int k = 1; k <= n; ++k) {
     read_row(rt, UNIT_FLUROWS, row);
-    for (int j = 1; j <= n; ++j) sc += d.f0(k) * d.f0(j) * row[static_cast<size_t>(j - 1)];
-    const double rkk = row[static_cast<size_t>(k - 1)];
+    for (int j = 1; j <= n; ++j) sc += d.f0(k) * d.f0(j) * row[j - 1];
+    const double rkk = row[k - 1];
     st += d.f0(k) * d.f0(k) * rkk;
     const double width = static_cast<double>(d.e(k + 1)) - d.e(k);
     const float sd = static_cast<float>(100.0 * std::sqrt(std::fabs(rkk)));
@@ -519,8 +514,7 @@ void RDACT(Runtime& rt, KledonData& d) {
   std::vector<double> pct(static_cast<size_t>(ka));
   for (int i = 1; i <= ka; ++i) {
     std::string name(core::kNameLength, ' ');
-    rt.read(UNIT_ACT, layout,
-            {core::Text{&name, core::kNameLength}, &d.act(i), &pct[static_cast<size_t>(i - 1)]});
+    rt.read(UNIT_ACT, layout, {core::Text{&name, core::kNameLength}, &d.act(i), &pct[i - 1]});
     d.rxname(i) = name;
   }
 
@@ -533,7 +527,7 @@ void RDACT(Runtime& rt, KledonData& d) {
   line(rt, " INPUT REACTIONS WITH STANDARD DEVIATIONS:");
   line(rt, "");
   for (int i = 1; i <= ka; ++i) {
-    const double pc = pct[static_cast<size_t>(i - 1)];
+    const double pc = pct[i - 1];
     d.act(i) = static_cast<double>(factor) * d.act(i);
     const std::string& nm = d.rxname(i);
     core::Values v{i, nm.substr(0, 4), nm.substr(4, 4)};
@@ -575,8 +569,7 @@ void RDRLST(Runtime& rt, KledonData& d) {
   spec.lenient_names = true;
   const measure::ActTail tail = measure::read_tail(rt, UNIT_ACT, spec);
   d.ND = tail.nd;
-  for (int j = 1; j <= d.ND; ++j)
-    d.list(j) = core::fixed(tail.names[static_cast<size_t>(j - 1)], core::kNameLength);
+  for (int j = 1; j <= d.ND; ++j) d.list(j) = core::fixed(tail.names[j - 1], core::kNameLength);
   d.list(d.ND + 1) = core::fixed(tail.reference.value_or(""), core::kNameLength);
 }
 
@@ -614,7 +607,7 @@ void RDXSEC(Runtime& rt, KledonData& d) {
     const bool found = unfold::FINDRX(rt, d.rxname(i), nl, k, nskip);
     library::Reaction r;
     if (unfold::read_found_reaction(rt, found, d.KG, r)) {
-      for (int g = 1; g <= d.KG; ++g) d.cross(i, g) = r.values[static_cast<size_t>(g - 1)];
+      for (int g = 1; g <= d.KG; ++g) d.cross(i, g) = r.values[g - 1];
     } else {
       missing.push_back(i);
     }
@@ -636,7 +629,7 @@ void RDXSEC(Runtime& rt, KledonData& d) {
     library::Reaction r;
     if (unfold::read_found_reaction(rt, found, d.KG, r)) {
       d.list(j) = core::fixed(r.short_name, 8);
-      for (int g = 1; g <= d.KG; ++g) d.crossd(j, g) = r.values[static_cast<size_t>(g - 1)];
+      for (int g = 1; g <= d.KG; ++g) d.crossd(j, g) = r.values[g - 1];
     }
   }
   rt.close(UNIT_XSLIB);

@@ -47,12 +47,12 @@ void PRCORR(core::Runtime& rt, int n, const double* cov, const double* x, int nd
   for (int i = 1; i <= n; ++i) {
     double s = std::sqrt(std::fabs(c(i, i)));
     if (variant.sd_single) s = static_cast<float>(s);
-    sd[static_cast<size_t>(i - 1)] = s;
+    sd[i - 1] = s;
   }
 
   rt.write(listing_unit, variant.heading);
   for (int i = 1; i <= n; ++i) {
-    const double sdi = sd[static_cast<size_t>(i - 1)];
+    const double sdi = sd[i - 1];
     float p = static_cast<float>(100.0 * sdi);
     if (mode == 1) {
       const double xi = x[i - 1];
@@ -67,7 +67,7 @@ void PRCORR(core::Runtime& rt, int n, const double* cov, const double* x, int nd
     if (!std::isfinite(p)) p = std::numeric_limits<float>::max();
     core::Values row{i, p};
     for (int j = 1; j <= i; ++j) {
-      row.add(correlation_code(c(i, j), sdi, sd[static_cast<size_t>(j - 1)], variant.offset));
+      row.add(correlation_code(c(i, j), sdi, sd[j - 1], variant.offset));
     }
     rt.write(listing_unit, variant.row, row);
   }

@@ -101,10 +101,14 @@ void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
                 lines::fe(f32(phi), 12, 4) + lines::fe(fl, 12, 4) + lines::ff(pct, 10, 2) + "%");
   }
 
-  spectra::WRPLOT(rt, std::span<const float>(d.E.data(), static_cast<size_t>(kg) + 1),
-                  std::span<const float>(w.plot1.data(), static_cast<size_t>(kg) + 1),
-                  std::span<const float>(w.plot2.data(), static_cast<size_t>(kg) + 1), kg + 1, -2,
-                  -1, 1, 1.0f, 1, "OUTPUT FLUX", "FINAL RESULT", 1);
+  spectra::WRPLOT(rt, {.x = std::span<const float>(d.E.data(), static_cast<size_t>(kg) + 1),
+                       .y = std::span<const float>(w.plot1.data(), static_cast<size_t>(kg) + 1),
+                       .z = std::span<const float>(w.plot2.data(), static_cast<size_t>(kg) + 1),
+                       .n = kg + 1,
+                       .control1 = -2,
+                       .control2 = -1,
+                       .title1 = "OUTPUT FLUX",
+                       .title2 = "FINAL RESULT"});
 
   empty(rt, 2);
   put(rt, " ");

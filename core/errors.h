@@ -2,9 +2,11 @@
 //
 // Exit codes: 0 a normal stop; 1 a stop after a message about the data;
 // 2 an error of input or output (failed open, read past the end, a field
-// that is not a number, a table limit exceeded).  A program signals them by
-// throwing: DataStop for 1 (or any numbered stop), IoError for 2.  The
-// program runner (program.h) catches them, closes every unit and exits.
+// that is not a number, a table limit exceeded); 70 an internal error (a
+// fault of the program itself, a code no numbered stop takes).  A program
+// signals them by throwing: DataStop for 1 (or any numbered stop), IoError
+// for 2, any other exception for 70.  The program runner (program.h)
+// catches them, closes every unit and exits.
 #pragma once
 
 #include <stdexcept>
@@ -14,6 +16,7 @@ namespace vorn::core {
 
 inline constexpr int EXIT_DATA = 1;
 inline constexpr int EXIT_IO = 2;
+inline constexpr int EXIT_INTERNAL = 70;
 
 // An error of input or output.  what() is the single line printed on
 // standard error: it names the unit, the file and what failed.

@@ -264,11 +264,17 @@ struct Step {
   const std::string* text;
 };
 
-struct Program {
+}  // namespace
+
+struct Format::Program {
   std::vector<Step> steps;
   size_t revert = 0;
   bool has_data = false;
 };
+
+namespace {
+
+using Program = Format::Program;
 
 void flatten(const Node& g, Program& p) {
   for (const Node& c : g.children) {
@@ -516,7 +522,11 @@ Program make_program(const Node& root) {
 
 // ------------------------------------------------------------ Format
 
-Format::Format(std::string_view layout) : root_(std::make_unique<Node>(Parser(layout).parse())) {}
+// The layout is parsed and flattened once; every WRITE and READ with it
+// runs the flattened program.
+Format::Format(std::string_view layout)
+    : root_(std::make_unique<Node>(Parser(layout).parse())),
+      program_(std::make_unique<Program>(make_program(*root_))) {}
 Format::~Format() = default;
 Format::Format(Format&&) noexcept = default;
 Format& Format::operator=(Format&&) noexcept = default;
@@ -534,7 +544,7 @@ const Format& Format::get(std::string_view layout) {
 }
 
 std::vector<std::string> Format::write(const Values& list) const {
-  Program prog = make_program(*root_);
+  const Program& prog = *program_;
   const auto& items = list.items();
   std::vector<std::string> records;
   std::string rec;
@@ -615,7 +625,7 @@ std::vector<std::string> Format::write(const Values& list) const {
 }
 
 ReadResult Format::read(const LineSource& next_line, const InRefs& list) const {
-  Program prog = make_program(*root_);
+  const Program& prog = *program_;
   const auto& refs = list.refs();
   ReadResult res;
   auto first = next_line();

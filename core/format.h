@@ -71,9 +71,11 @@ class Format {
   ReadResult read(const LineSource& next_line, const InRefs& list) const;
 
   struct Node;
+  struct Program;
 
  private:
   std::unique_ptr<Node> root_;
+  std::unique_ptr<Program> program_;  // the flattened layout, made once
 };
 
 // Convenience: the records of one WRITE.

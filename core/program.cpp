@@ -22,7 +22,7 @@ int run_program(const std::string& name, const std::function<void(Runtime&)>& bo
     failed = true;
   } catch (const std::exception& e) {
     std::cerr << " " << name << ": internal error: " << e.what() << '\n';
-    code = 3;
+    code = EXIT_INTERNAL;
     failed = true;
   }
   try {

@@ -1,16 +1,22 @@
 #include "core/record.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/errors.h"
 
 namespace vorn::core {
 
+// Items are copied as the machine holds them: the files are little-endian,
+// so the machine must be too.
+static_assert(std::endian::native == std::endian::little,
+              "records are written as the machine holds them: a little-endian machine is needed");
+
 namespace {
 template <class T>
 void put(std::vector<std::byte>& b, T v) {
   std::byte tmp[sizeof(T)];
-  std::memcpy(tmp, &v, sizeof(T));  // the machine is little-endian, as the files are
+  std::memcpy(tmp, &v, sizeof(T));
   b.insert(b.end(), tmp, tmp + sizeof(T));
 }
 }  // namespace

@@ -47,10 +47,8 @@ struct XsccovBlock {
   int rows() const { return ilg >= ifg ? ilg - ifg + 1 : 0; }
   bool empty() const { return rows() == 0; }
   // Value of row j, column l (group numbers, IFG <= j, l <= ILG).
-  float r(int j, int l) const {
-    return values[static_cast<size_t>((j - ifg) * rows() + (l - ifg))];
-  }
-  float& r(int j, int l) { return values[static_cast<size_t>((j - ifg) * rows() + (l - ifg))]; }
+  float r(int j, int l) const { return values[(j - ifg) * rows() + (l - ifg)]; }
+  float& r(int j, int l) { return values[(j - ifg) * rows() + (l - ifg)]; }
 };
 
 // Writes one block: the first line, then each row with 1P,8E10.3.

@@ -83,14 +83,12 @@ std::vector<PseudoReaction> pseudo_reactions(std::span<const float> el, int m, i
     throw std::invalid_argument("pseudo_reactions: structure shorter than its groups");
   std::vector<PseudoReaction> out(kPseudoReactions);
   for (int i = 0; i < kPseudoReactions; ++i) {
-    PseudoReaction& p = out[static_cast<size_t>(i)];
+    PseudoReaction& p = out[i];
     p.short_name = pseudo_short_name(i);
     p.long_name = pseudo_long_name(i, spelling);
     p.values.assign(static_cast<size_t>(m), 0.0f);
     for (int j = 0; j < n; ++j)
-      p.values[static_cast<size_t>(j)] =
-          value(kEntries[static_cast<size_t>(i)], el[static_cast<size_t>(j)],
-                el[static_cast<size_t>(j) + 1]);
+      p.values[j] = value(kEntries[i], el[j], el[static_cast<size_t>(j) + 1]);
   }
   return out;
 }

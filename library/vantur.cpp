@@ -112,15 +112,20 @@ Fluence read_fluence(Runtime& rt, const std::string& name, std::span<const float
   {
     std::vector<float> y(static_cast<size_t>(n) + 1, 0.0f);
     std::vector<float> z(static_cast<size_t>(n) + 1, 0.0f);
-    for (int i = 0; i < n; ++i) y[static_cast<size_t>(i)] = g->per_mev[static_cast<size_t>(i)];
-    spectra::WRPLOT(rt, g->boundaries, y, z, n + 1, -2, 1, 1, 1.0f, 1,
-                    core::fixed(name, core::kFileNameLength), "INPUT FLUX PER DLNE ", 1);
+    for (int i = 0; i < n; ++i) y[i] = g->per_mev[i];
+    spectra::WRPLOT(rt, {.x = g->boundaries,
+                         .y = y,
+                         .z = z,
+                         .n = n + 1,
+                         .control1 = -2,
+                         .title1 = core::fixed(name, core::kFileNameLength),
+                         .title2 = "INPUT FLUX PER DLNE "});
   }
 
   // Normalisation on the library's structure, the sum held in a 32-bit real.
   Fluence out;
   out.phi.assign(static_cast<size_t>(kM), 0.0f);
-  for (int i = 0; i < n; ++i) out.phi[static_cast<size_t>(i)] = g->per_mev[static_cast<size_t>(i)];
+  for (int i = 0; i < n; ++i) out.phi[i] = g->per_mev[i];
   auto norm = [&]() {
     float s = 0.0f;
     for (size_t i = 0; i < static_cast<size_t>(kM); ++i)
@@ -187,16 +192,22 @@ void plot_values(Runtime& rt, std::span<const float> el, std::span<const float> 
                  const std::string& title1, const std::string& title2) {
   int first = kM;  // 0-based index of the first plotted group
   for (int j = 0; j < kM; ++j)
-    if (v[static_cast<size_t>(j)] > kPlotThreshold) {
+    if (v[j] > kPlotThreshold) {
       first = j;
       break;
     }
   const int k = kM - first;  // groups taken
   std::vector<float> x(static_cast<size_t>(k) + 1), y(static_cast<size_t>(k) + 1, 0.0f);
-  for (int i = 0; i <= k; ++i) x[static_cast<size_t>(i)] = el[static_cast<size_t>(first + i)];
-  for (int i = 0; i < k; ++i) y[static_cast<size_t>(i)] = v[static_cast<size_t>(first + i)];
+  for (int i = 0; i <= k; ++i) x[i] = el[first + i];
+  for (int i = 0; i < k; ++i) y[i] = v[first + i];
   const int32_t control1 = k == kM ? 4 : 2;
-  spectra::WRPLOT(rt, x, y, y, k + 1, control1, 1, 1, 1.0f, 1, title1, title2, 1);
+  spectra::WRPLOT(rt, {.x = x,
+                       .y = y,
+                       .z = y,
+                       .n = k + 1,
+                       .control1 = control1,
+                       .title1 = title1,
+                       .title2 = title2});
 }
 
 std::vector<float> times(std::span<const float> v, float factor) {
@@ -282,20 +293,20 @@ void VANTUR(Runtime& rt) {
   // Which reaction set each boundary last (-1: the structure's own).
   std::vector<int> set_by(static_cast<size_t>(kMpl1), -1);
   for (int i = 0; i < nr; ++i) {
-    ReactionItem& r = reactions[static_cast<size_t>(i)];
+    ReactionItem& r = reactions[i];
     XsSection s = find_xs_section(tape, r.mat, r.mt, core::STAR);
     r.values.assign(static_cast<size_t>(kM), 0.0f);
     align_to_structure(s, r.values, el);
-    for (int j = kMaxPoints - s.np; j < kM; ++j) set_by[static_cast<size_t>(j)] = i;
+    for (int j = kMaxPoints - s.np; j < kM; ++j) set_by[j] = i;
   }
 
   // The boundaries written into the library must ascend strictly; a tape
   // whose point energies make them fall or repeat is refused before
   // anything is written.
   auto source = [&](int j) {
-    const int i = set_by[static_cast<size_t>(j)];
+    const int i = set_by[j];
     if (i < 0) return std::string("THE 640-GROUP STRUCTURE");
-    const ReactionItem& r = reactions[static_cast<size_t>(i)];
+    const ReactionItem& r = reactions[i];
     return "MAT=" + std::to_string(r.mat) + " MT=" + std::to_string(r.mt);
   };
   if (el[0] < 0.0f)
@@ -303,13 +314,11 @@ void VANTUR(Runtime& rt) {
         rt, kStopTo,
         " NEGATIVE LOWER BOUNDARY OF GROUP 1 FROM THE TAPE'S POINT ENERGIES (" + source(0) + ")");
   for (int j = 1; j < kMpl1; ++j)
-    if (!(el[static_cast<size_t>(j)] > el[static_cast<size_t>(j - 1)]))
+    if (!(el[j] > el[j - 1]))
       core::data_stop(rt, kStopTo,
                       " GROUP BOUNDARIES DO NOT ASCEND AT GROUP " + std::to_string(j) + ": " +
-                          core::format_line("1P,E13.6", {el[static_cast<size_t>(j - 1)]}) + " (" +
-                          source(j - 1) + ") TO" +
-                          core::format_line("1P,E13.6", {el[static_cast<size_t>(j)]}) + " (" +
-                          source(j) + ")");
+                          core::format_line("1P,E13.6", {el[j - 1]}) + " (" + source(j - 1) +
+                          ") TO" + core::format_line("1P,E13.6", {el[j]}) + " (" + source(j) + ")");
 
   // ---- 7. pseudo-reactions on the boundaries as they now stand
   for (PseudoReaction& p : pseudo_reactions(el, kM, kM, PseudoSpelling::Builder)) {
@@ -350,7 +359,7 @@ void VANTUR(Runtime& rt) {
 
   const std::string blank_unit(kUnitTextLen, ' ');
   for (int32_t ir = 1; ir <= nl; ++ir) {
-    const ReactionItem& r = reactions[static_cast<size_t>(ir - 1)];
+    const ReactionItem& r = reactions[ir - 1];
     write_f_names(rt, kFormattedUnit, r.short_name, r.long_name);
     write_b_names(rt, kBinaryUnit, r.short_name, r.long_name);
     rt.write(kListingUnit, "I5,5X,A8,2X,A16", {ir, r.short_name, r.long_name});

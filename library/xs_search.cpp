@@ -41,7 +41,7 @@ void read_list(EndfTape& tape, const XsSection& s, std::string_view edit, std::v
                            " " + what);
     int n = std::min(kCardFields, count - done);
     core::InRefs refs;
-    for (int i = 0; i < n; ++i) refs.add(&out[static_cast<size_t>(done + i)]);
+    for (int i = 0; i < n; ++i) refs.add(&out[done + i]);
     tape.fields(*c, std::to_string(n) + std::string(edit), refs);
     done += n;
   }
@@ -177,15 +177,15 @@ void align_to_structure(const XsSection& s, std::span<float> values, std::span<f
   int k = 0;
   for (int j = 1; j <= kTapeGroups; ++j) {
     if (j <= noff) {
-      values[static_cast<size_t>(j - 1)] = 0.0f;
+      values[j - 1] = 0.0f;
       continue;
     }
     ++k;
-    values[static_cast<size_t>(j - 1)] = s.y[static_cast<size_t>(k - 1)];
+    values[j - 1] = s.y[k - 1];
     // eV to MeV: the product of two 32-bit reals, rounded once to 32 bits.
     if (!el.empty())
-      el[static_cast<size_t>(j - 1)] = static_cast<float>(
-          static_cast<double>(s.x[static_cast<size_t>(k - 1)]) * static_cast<double>(1.0e-6f));
+      el[j - 1] =
+          static_cast<float>(static_cast<double>(s.x[k - 1]) * static_cast<double>(1.0e-6f));
   }
 }
 

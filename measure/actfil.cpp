@@ -92,7 +92,7 @@ ActFile read_actfil(core::Runtime& rt, int unit, const ActReadSpec& spec) {
   f.na = na;
   f.lines.assign(static_cast<size_t>(na), RxLine{});
   for (int32_t i = 0; i < na; ++i) {
-    r = try_read_rxline(rt, unit, f.lines[static_cast<size_t>(i)], spec.layout);
+    r = try_read_rxline(rt, unit, f.lines[i], spec.layout);
     if (!r.ok()) {
       if (!spec.lenient) fault(rt, unit, r, "REACTION LINE " + std::to_string(i + 1));
       f.complete = false;
@@ -114,7 +114,7 @@ ActTail read_tail(core::Runtime& rt, int unit, const TailReadSpec& spec) {
   t.nd = nd;
   t.names.assign(static_cast<size_t>(nd), std::string(core::kNameLength, ' '));
   for (int32_t j = 0; j < nd; ++j) {
-    std::string& name = t.names[static_cast<size_t>(j)];
+    std::string& name = t.names[j];
     r = rt.try_read(unit, "A8", {core::Text{&name, core::kNameLength}});
     if (!r.ok()) {
       if (!spec.lenient_names) fault(rt, unit, r, "DOSE REACTION NAME " + std::to_string(j + 1));
@@ -140,7 +140,7 @@ CodeTable read_codes(core::Runtime& rt, int unit, int max_codes) {
   core::check_count(unit, rt.file_name(unit), "NUMBER OF REACTION CODES", ncode, 0, max_codes);
   table.entries.assign(static_cast<size_t>(ncode), CodeEntry{});
   for (int32_t i = 0; i < ncode; ++i) {
-    CodeEntry& e = table.entries[static_cast<size_t>(i)];
+    CodeEntry& e = table.entries[i];
     r = rt.try_read(unit, "A8,21X,I6,1X,I4",
                     {core::Text{&e.code, core::kNameLength}, &e.mat, &e.mt});
     if (!r.ok()) fault(rt, unit, r, "REACTION-CODE ENTRY " + std::to_string(i + 1));

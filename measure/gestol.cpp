@@ -58,22 +58,22 @@ CovMapping map_covariance(std::span<const float> eg, std::span<const float> ec,
   out.corr = Triangle(ng);
   std::vector<int> m(static_cast<size_t>(ng), 0);
   for (int i = 1; i <= ng; ++i) {
-    const float e = eg[static_cast<size_t>(i - 1)];
+    const float e = eg[i - 1];
     for (int k = 1; k <= ngc; ++k) {
-      if (ec[static_cast<size_t>(k - 1)] <= e && e < ec[static_cast<size_t>(k)]) {
-        m[static_cast<size_t>(i - 1)] = k;
+      if (ec[k - 1] <= e && e < ec[k]) {
+        m[i - 1] = k;
         break;
       }
     }
-    if (m[static_cast<size_t>(i - 1)] == 0) {
+    if (m[i - 1] == 0) {
       out.missing_group = i;
       return out;
     }
   }
   for (int i = 1; i <= ng; ++i) {
-    const int mi = m[static_cast<size_t>(i - 1)];
-    out.sd[static_cast<size_t>(i - 1)] = sc[static_cast<size_t>(mi - 1)];
-    for (int j = 1; j <= i; ++j) out.corr.at(i, j) = corr.at(mi, m[static_cast<size_t>(j - 1)]);
+    const int mi = m[i - 1];
+    out.sd[i - 1] = sc[mi - 1];
+    for (int j = 1; j <= i; ++j) out.corr.at(i, j) = corr.at(mi, m[j - 1]);
   }
   return out;
 }
@@ -378,7 +378,7 @@ void Run::fluence_part() {
     if (mp.missing_group != 0)
       stop(
           R"(" FLUENCE GROUP",I5," (LOWER BOUNDARY",1P,E11.3," MEV) LIES IN NO COVARIANCE GROUP, STOP!")",
-          {mp.missing_group, eg[static_cast<size_t>(mp.missing_group - 1)]});
+          {mp.missing_group, eg[mp.missing_group - 1]});
     x = mp.sd;
     fc.corr = std::move(mp.corr);
   }
@@ -388,7 +388,7 @@ void Run::fluence_part() {
   // The fluence file: per MeV, with absolute deviations per MeV.
   rt_.write(FLUENCE, HEADLINE_LAYOUT, core::words(flu_head, core::kHeadlineWords));
   rt_.write_free(FLUENCE, {1, 1});
-  rt_.write_free(FLUENCE, {1, ng, ng, eg[static_cast<size_t>(ng)], 1});
+  rt_.write_free(FLUENCE, {1, ng, ng, eg[ng], 1});
   // The plot arrays are the stores of 641 values; past the last group they
   // hold zeros.
   std::vector<float> y(GESTOL_STORE, 0.0F), z(GESTOL_STORE, 0.0F);
@@ -407,9 +407,31 @@ void Run::fluence_part() {
   rt_.write(kListingUnit, R"(" ",/," NORM OF OUTPUT FLUENCE: ",1P,E12.4)", {sum});
   const std::string title = core::fixed(flu_name_, core::kFileNameLength).substr(0, 14) + "OUTPUT";
   const int n = ng + 1;
-  spectra::WRPLOT(rt_, eg, y, z, n, -2, -1, 1, 1.0F, 1, title, "FLUX PER DLNE", 1);
-  spectra::WRPLOT(rt_, eg, y, z, n, 2, -1, 1, 1.0F, 1, title, "FLUX PER DE", 1);
-  spectra::WRPLOT(rt_, eg, y, z, n, -2, -1, 1, 1.0F, 0, title, "FLUX PER DLNE", 1);
+  spectra::WRPLOT(rt_, {.x = eg,
+                        .y = y,
+                        .z = z,
+                        .n = n,
+                        .control1 = -2,
+                        .control2 = -1,
+                        .title1 = title,
+                        .title2 = "FLUX PER DLNE"});
+  spectra::WRPLOT(rt_, {.x = eg,
+                        .y = y,
+                        .z = z,
+                        .n = n,
+                        .control1 = 2,
+                        .control2 = -1,
+                        .title1 = title,
+                        .title2 = "FLUX PER DE"});
+  spectra::WRPLOT(rt_, {.x = eg,
+                        .y = y,
+                        .z = z,
+                        .n = n,
+                        .control1 = -2,
+                        .control2 = -1,
+                        .control4 = 0,
+                        .title1 = title,
+                        .title2 = "FLUX PER DLNE"});
   rt_.close(FLUENCE);
 
   // Item 21: the comment lines, up to and including the one with the end key.
@@ -459,8 +481,7 @@ void Run::weighting_part() {
 
   rt_.write(WEIGHTING, HEADLINE_LAYOUT, core::words(head, core::kHeadlineWords));
   rt_.write_line(WEIGHTING, " 1,  1,");
-  rt_.write(WEIGHTING, R"(" 1,",I5," , ",I5,", ",E12.5,",",I4)",
-            {ngw, ngw, ew[static_cast<size_t>(ngw)], 0});
+  rt_.write(WEIGHTING, R"(" 1,",I5," , ",I5,", ",E12.5,",",I4)", {ngw, ngw, ew[ngw], 0});
   for (int32_t i = 0; i < ngw; ++i) {
     const size_t k = static_cast<size_t>(i);
     rt_.write(WEIGHTING, R"(" ",1P,3(E12.5,",  "))", {ew[k], w.per_mev[k], w.per_mev[k]});
@@ -479,8 +500,13 @@ void Run::weighting_part() {
     py[k] = static_cast<float>(static_cast<double>(w.per_mev[k]) *
                                static_cast<double>(fluence_sum_) / static_cast<double>(normw));
   }
-  spectra::WRPLOT(rt_, px, py, pz, GESTOL_PLOT_POINTS, 0, 1, 1, 1.0F, 1,
-                  core::fixed(weight_name_, core::kFileNameLength), "FLUX PER DLNE", 1);
+  spectra::WRPLOT(rt_, {.x = px,
+                        .y = py,
+                        .z = pz,
+                        .n = GESTOL_PLOT_POINTS,
+                        .control1 = 0,
+                        .title1 = core::fixed(weight_name_, core::kFileNameLength),
+                        .title2 = "FLUX PER DLNE"});
   rt_.write(kListingUnit, R"(" ",/,/," NORM WEIGHTING  SPECTRUM: ",1P,E12.4)", {normw});
 }
 

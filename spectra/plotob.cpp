@@ -7,10 +7,9 @@
 
 namespace vorn::spectra {
 
-void WRPLOT(core::Runtime& rt, std::span<const float> x, std::span<const float> y,
-            std::span<const float> z, int32_t n, int32_t control1, int32_t control2,
-            int32_t control3, float real_control, int32_t control4, std::string_view title1,
-            std::string_view title2, int32_t control5) {
+void WRPLOT(core::Runtime& rt, const PlotSet& set) {
+  const auto& [x, y, z, n, control1, control2, control3, real_control, control4, title1, title2,
+               control5] = set;
   if (n < 0) throw std::invalid_argument("WRPLOT: negative number of points");
   const auto count = static_cast<size_t>(n);
   if (x.size() < count || y.size() < count || z.size() < count)

@@ -24,14 +24,25 @@ inline constexpr int kPlotUnit = 29;
 inline constexpr const char* kPlotFileName = "PLOTOB";
 inline constexpr int kPlotTitleLength = 20;
 
-// Adds one data set.  x, y and z must each hold at least n values (they may
-// be the same array); a title longer than 20 characters gives its first 20,
-// a shorter one is padded with blanks.  When unit 29 is already open, the
-// data set goes to whatever is open there.  A negative n or arrays shorter
-// than n are program errors (std::invalid_argument).
-void WRPLOT(core::Runtime& rt, std::span<const float> x, std::span<const float> y,
-            std::span<const float> z, int32_t n, int32_t control1, int32_t control2,
-            int32_t control3, float real_control, int32_t control4, std::string_view title1,
-            std::string_view title2, int32_t control5);
+// One data set: n points X, Y, Z and the controls of the plotting program,
+// as record 1 holds them.  Controls 2 to 5 and the real control are 1 unless
+// a caller says otherwise.
+struct PlotSet {
+  std::span<const float> x, y, z;  // each at least n values (may be the same array)
+  int32_t n = 0;
+  int32_t control1 = 0;
+  int32_t control2 = 1;
+  int32_t control3 = 1;
+  float real_control = 1.0f;
+  int32_t control4 = 1;
+  std::string_view title1, title2;  // longer than 20 characters: the first 20
+  int32_t control5 = 1;
+};
+
+// Adds one data set.  A title shorter than 20 characters is padded with
+// blanks.  When unit 29 is already open, the data set goes to whatever is
+// open there.  A negative n or arrays shorter than n are program errors
+// (std::invalid_argument).
+void WRPLOT(core::Runtime& rt, const PlotSet& set);
 
 }  // namespace vorn::spectra

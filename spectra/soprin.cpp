@@ -214,8 +214,20 @@ void SOPRIN(core::Runtime& rt) {
   std::copy(flux.begin(), flux.end(), y.begin());
   const std::string title1 = headline.substr(0, kPlotTitleLength);
   const std::string title2(kPlotTitleLength, ' ');
-  WRPLOT(rt, x, y, y, kVornBoundaries, -2, 1, 1, 1.0f, 1, title1, title2, 1);
-  WRPLOT(rt, x, y, y, kVornBoundaries, 4, 1, 1, 1.0f, 1, title1, title2, 1);
+  WRPLOT(rt, {.x = x,
+              .y = y,
+              .z = y,
+              .n = kVornBoundaries,
+              .control1 = -2,
+              .title1 = title1,
+              .title2 = title2});
+  WRPLOT(rt, {.x = x,
+              .y = y,
+              .z = y,
+              .n = kVornBoundaries,
+              .control1 = 4,
+              .title1 = title1,
+              .title2 = title2});
 
   // No uncertainties: the values are passed again in their place.
   WRFLUF(rt, kSoprinOutputUnit, el, flux, flux, kVornBoundaries, kVornGroups, headline, mode, mev,

@@ -117,7 +117,7 @@ void RDACTF(core::Runtime& rt, PruvekData& d) {
   }
   d.na = f.na;
   for (int i = 0; i < d.na; ++i) {
-    const measure::RxLine& line = f.lines[static_cast<size_t>(i)];
+    const measure::RxLine& line = f.lines[i];
     d.names[i] = core::fixed(line.name, core::kNameLength);
     d.a[i] = line.activity;
     d.var[i] = line.sd;  // per cent until the factor is applied
@@ -181,7 +181,7 @@ void RDRLST(core::Runtime& rt, PruvekData& d) {
 void RDXSBN(core::Runtime& rt, PruvekData& d) {
   const library::BinaryHeader h = library::read_b_header_records(rt, kXsUnit);
   d.ng = h.groups();
-  for (int k = 0; k <= d.ng; ++k) d.e[k] = h.boundaries[static_cast<size_t>(k)];
+  for (int k = 0; k <= d.ng; ++k) d.e[k] = h.boundaries[k];
   if (const int g = library::non_ascending_group(h.boundaries); g != 0)
     core::data_stop(rt, kStopTo, R"(" GROUP",I5," OF FILE 15: BOUNDARIES NOT ASCENDING. STOP")",
                     {g});
@@ -196,12 +196,12 @@ void RDXSBN(core::Runtime& rt, PruvekData& d) {
       core::data_stop(rt, kStopTo, " STOP, CORRECT INPUT ACTIVITY FILE!");
     }
     d.names[i] = r.short_name;
-    for (int g = 0; g < d.ng; ++g) d.xs(i, g) = r.values[static_cast<size_t>(g)];
+    for (int g = 0; g < d.ng; ++g) d.xs(i, g) = r.values[g];
   }
   for (int i = 0; i < d.nd; ++i) {
-    const bool found = FINDRX(rt, d.dose_names[static_cast<size_t>(i)], nl, k, nskip);
+    const bool found = FINDRX(rt, d.dose_names[i], nl, k, nskip);
     if (read_found_reaction(rt, found, d.ng, r))
-      for (int g = 0; g < d.ng; ++g) d.dose_xs(i, g) = r.values[static_cast<size_t>(g)];
+      for (int g = 0; g < d.ng; ++g) d.dose_xs(i, g) = r.values[g];
   }
   rt.close(kXsUnit);
 }
@@ -297,8 +297,8 @@ void old_spectrum(core::Runtime& rt, PruvekData& d) {
   const std::optional<spectra::FluenceGroups> g = spectra::fluence_groups(rt, f);
   if (!g) core::data_stop(rt, kStopTo, R"(" NO GROUP FLUENCE VALUES IN FILE 14. STOP")", {});
   d.ng = g->n;
-  for (int k = 0; k <= d.ng; ++k) d.e[k] = g->boundaries[static_cast<size_t>(k)];
-  for (int k = 0; k < d.ng; ++k) d.phi[k] = g->group[static_cast<size_t>(k)];
+  for (int k = 0; k <= d.ng; ++k) d.e[k] = g->boundaries[k];
+  for (int k = 0; k < d.ng; ++k) d.phi[k] = g->group[k];
   rt.rewind(kSpectrumUnit);
 }
 
@@ -476,7 +476,14 @@ void plot_set(core::Runtime& rt, const PruvekData& d, int32_t pass, int32_t cont
   plot_arrays(d, x, y);
   const std::string title1(20, ' ');
   const std::string title2 = core::format_line(R"("RUN NO.   ",I4,6X)", {pass});
-  spectra::WRPLOT(rt, x, y, y, d.ng + 1, control1, 1, 1, 1.0f, control4, title1, title2, 1);
+  spectra::WRPLOT(rt, {.x = x,
+                       .y = y,
+                       .z = y,
+                       .n = d.ng + 1,
+                       .control1 = control1,
+                       .control4 = control4,
+                       .title1 = title1,
+                       .title2 = title2});
 }
 
 }  // namespace
@@ -570,7 +577,7 @@ void DOSRES(core::Runtime& rt, const PruvekData& d) {
       dose = static_cast<float>(static_cast<double>(dose) +
                                 static_cast<double>(d.dose_xs(i, k)) * d.phi[k]);
     Values v;
-    add_name(v, d.dose_names[static_cast<size_t>(i)]);
+    add_name(v, d.dose_names[i]);
     v.add(dose);
     rt.write(kListingUnit, R"(" ",2A4,2X,1P,E12.4)", v);
   }

@@ -34,9 +34,28 @@ TEST_F(Plotob, DataSetsInCallOrderAndASecondRunReplacesTheFirst) {
   const std::vector<float> y = {10.0f, 20.0f, 0.0f};
   {
     core::Runtime rt;
-    WRPLOT(rt, x, y, y, 3, -2, 1, 2, 1.0f, 3, "A TITLE LONGER THAN TWENTY", "SECOND", 5);
-    WRPLOT(rt, y, x, x, 2, 4, 1, 1, 1.0f, 1, "B", "", 1);
-    WRPLOT(rt, x, x, x, 0, 7, 0, 0, 1.0f, 0, "EMPTY", "EMPTY", 0);
+    WRPLOT(rt, {.x = x,
+                .y = y,
+                .z = y,
+                .n = 3,
+                .control1 = -2,
+                .control3 = 2,
+                .control4 = 3,
+                .title1 = "A TITLE LONGER THAN TWENTY",
+                .title2 = "SECOND",
+                .control5 = 5});
+    WRPLOT(rt, {.x = y, .y = x, .z = x, .n = 2, .control1 = 4, .title1 = "B", .title2 = ""});
+    WRPLOT(rt, {.x = x,
+                .y = x,
+                .z = x,
+                .n = 0,
+                .control1 = 7,
+                .control2 = 0,
+                .control3 = 0,
+                .control4 = 0,
+                .title1 = "EMPTY",
+                .title2 = "EMPTY",
+                .control5 = 0});
     rt.close_all(false);
   }
   auto recs = testkit::read_fortran_records("PLOTOB");
@@ -70,7 +89,7 @@ TEST_F(Plotob, DataSetsInCallOrderAndASecondRunReplacesTheFirst) {
   // The next run writes the file from its start.
   {
     core::Runtime rt;
-    WRPLOT(rt, x, y, y, 1, 4, 1, 1, 1.0f, 1, "NEXT", "RUN", 1);
+    WRPLOT(rt, {.x = x, .y = y, .z = y, .n = 1, .control1 = 4, .title1 = "NEXT", .title2 = "RUN"});
     rt.close_all(false);
   }
   recs = testkit::read_fortran_records("PLOTOB");
@@ -82,8 +101,12 @@ TEST_F(Plotob, DataSetsInCallOrderAndASecondRunReplacesTheFirst) {
 TEST_F(Plotob, ArraysShorterThanNAreRefused) {
   const std::vector<float> x = {1.0f, 2.0f};
   core::Runtime rt;
-  EXPECT_THROW(WRPLOT(rt, x, x, x, 3, 1, 1, 1, 1.0f, 1, "T", "T", 1), std::invalid_argument);
-  EXPECT_THROW(WRPLOT(rt, x, x, x, -1, 1, 1, 1, 1.0f, 1, "T", "T", 1), std::invalid_argument);
+  EXPECT_THROW(
+      WRPLOT(rt, {.x = x, .y = x, .z = x, .n = 3, .control1 = 1, .title1 = "T", .title2 = "T"}),
+      std::invalid_argument);
+  EXPECT_THROW(
+      WRPLOT(rt, {.x = x, .y = x, .z = x, .n = -1, .control1 = 1, .title1 = "T", .title2 = "T"}),
+      std::invalid_argument);
   rt.close_all(false);
 }
 
