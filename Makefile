@@ -1,10 +1,15 @@
 # make demo : configure, build and run the package's main job on the shipped
-#             example (examples/), in the fresh scratch folder demo-run/.
-# make test : configure, build and run every test.
+#             example (examples/), in the scratch folder demo-run/, which it
+#             removes and makes afresh.  Needs CMake and a C++20 compiler.
+# make test : configure, build and run every test (needs GoogleTest too).
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+
+# The Debian packages that hold GoogleTest, named when it is missing.
+GTEST_PACKAGES = googletest libgtest-dev
+HAVE_GTEST = grep -q '^VORN_HAVE_GTEST:INTERNAL=\(1\|ON\|TRUE\)$$' $(BUILD)/CMakeCache.txt
 
 .PHONY: all build demo test clean
 
@@ -19,7 +24,11 @@ build: $(BUILD)/CMakeCache.txt
 demo: build
 	bash examples/demo.sh $(CURDIR)/$(BUILD)/bin $(CURDIR)/demo-run
 
-test: build
+# A build folder configured before GoogleTest was installed looks for it again.
+test: $(BUILD)/CMakeCache.txt
+	@$(HAVE_GTEST) || cmake $(BUILD) > /dev/null
+	@$(HAVE_GTEST) || { echo "make test: GoogleTest not found; install the Debian packages $(GTEST_PACKAGES) (apt-get install $(GTEST_PACKAGES)) and run make test again"; exit 1; }
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 clean:

@@ -4,7 +4,9 @@
 #   *.cpp (not *_main.cpp)  -> static library vorn_NAME
 #   PROG_main.cpp           -> executable PROG, linked to vorn_NAME
 #   tests/*_test.cpp        -> one GoogleTest executable per file, NAME_<file>
-#   bench/*_bench.cpp       -> one Google Benchmark executable per file (not a test)
+#                              (when GoogleTest is found)
+#   bench/*_bench.cpp       -> one Google Benchmark executable per file (not a test;
+#                              when Google Benchmark is found)
 # New files are picked up when CMake re-runs (CONFIGURE_DEPENDS).
 function(vorn_subsystem name)
   cmake_parse_arguments(VS "" "" "DEPENDS" ${ARGN})
@@ -35,7 +37,10 @@ function(vorn_subsystem name)
     target_link_libraries(${prog} PRIVATE vorn_${name})
   endforeach()
 
-  file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
+  set(tests)
+  if(GTest_FOUND)
+    file(GLOB tests CONFIGURE_DEPENDS ${dir}/tests/*_test.cpp)
+  endif()
   foreach(t ${tests})
     get_filename_component(base ${t} NAME_WE)
     set(exe ${name}_${base})
