@@ -393,6 +393,14 @@ void rows_from_intervals(Runtime& rt, const KledonData& d, Prior& p) {
     float e = 0.0f;
     float pc = 0.0f;
     rt.read_free(core::kConsoleUnit, {&e, &pc});
+    // The intervals run from each left energy to the next: an energy that
+    // does not rise would make an empty or backward interval and hand its
+    // groups the next percentage.  Only the closing 0.0 stands for the top.
+    if (!ei.empty() && e != 0.0f && !(e > ei.back()))
+      core::data_stop(
+          rt, kStopTo,
+          R"(" IVARF=3: LEFT ENERGY",1P,E11.3," MEV DOES NOT EXCEED THE PREVIOUS ONE,",E11.3," MEV")",
+          {e, ei.back()});
     if (e == 0.0f || pc == 0.0f) {
       ei.push_back(e == 0.0f ? d.e(kg + 1) : e);
       pi.push_back(pc);

@@ -671,6 +671,23 @@ TEST(Rdflu, IntervalsTypedAtTheConsole) {
                   c.pct[static_cast<size_t>(k)], 1e-5)
           << k;
   }
+  // A left energy that does not rise above the one before: a stop naming
+  // both (equal, falling, and a closing pair below the last left energy).
+  const std::pair<const char*, const char*> refused[] = {
+      {"1.0E-10,10.0\n3.0,20.0\n1.0,5.0\n0.0,0.0\n",
+       " IVARF=3: LEFT ENERGY  1.000E+00 MEV DOES NOT EXCEED THE PREVIOUS ONE,  3.000E+00 MEV"},
+      {"1.0E-3,10.0\n1.0E-3,20.0\n0.0,0.0\n",
+       " IVARF=3: LEFT ENERGY  1.000E-03 MEV DOES NOT EXCEED THE PREVIOUS ONE,  1.000E-03 MEV"},
+      {"5.0,10.0\n2.0,0.0\n",
+       " IVARF=3: LEFT ENERGY  2.000E+00 MEV DOES NOT EXCEED THE PREVIOUS ONE,  5.000E+00 MEV"},
+  };
+  for (const auto& [answers, message] : refused) {
+    SCOPED_TRACE(answers);
+    Session s(std::string("0\n3\n") + answers);
+    set_groups(s.d);
+    expect_data_stop([&] { RDFLU(s.rt, s.d); });
+    EXPECT_EQ(s.listing().back(), message);
+  }
   // 100 pairs including the closing one fit; a 101st is refused.
   std::string many = "0\n3\n";
   for (int i = 0; i < 99; ++i) {

@@ -463,3 +463,20 @@ TEST(KledonEndToEnd, ZeroActivityStopsWithoutOutputFiles) {
   EXPECT_TRUE(adjust::testing::has_text(testkit::read_lines(dir / "LIST"),
                                         " MEASURED ACTIVITY OF REACTION FE56NP   IS ZERO"));
 }
+
+TEST(KledonEndToEnd, FallingIntervalEnergyStopsBeforeTheOutputFiles) {
+  testkit::ScratchDir dir("kledon-e2e");
+  adjust::testing::copy_fixture(dir.path());
+  std::string a = answers("1.0", 1, 0);
+  const std::string from = "1\nflu6.flucov\n";
+  ASSERT_NE(a.find(from), std::string::npos);
+  a.replace(a.find(from), from.size(), "3\n1.0E-10,10.0\n3.0,20.0\n1.0,5.0\n0.0,0.0\n");
+  const testkit::RunResult r = testkit::run_program("kledon", a, dir.path());
+  EXPECT_EQ(r.exit_code, 1);
+  const std::string message =
+      "IVARF=3: LEFT ENERGY  1.000E+00 MEV DOES NOT EXCEED THE PREVIOUS ONE,  3.000E+00 MEV";
+  EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+  EXPECT_TRUE(adjust::testing::has_text(testkit::read_lines(dir / "LIST"), " " + message));
+  EXPECT_FALSE(fs::exists(dir / "out.flu"));
+  EXPECT_FALSE(fs::exists(dir / "out.cov"));
+}
