@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
@@ -52,6 +53,16 @@ std::string line_of(const std::string& file, int line) {
   return lines[static_cast<size_t>(line - 1)];
 }
 
+// A source that serves one line, as a read of one record of a file takes it.
+core::LineSource one_line(std::string text) {
+  auto served = std::make_shared<bool>(false);
+  return [text = std::move(text), served]() -> std::optional<std::string> {
+    if (*served) return std::nullopt;
+    *served = true;
+    return text;
+  };
+}
+
 std::string rtrim(std::string s) {
   s.erase(s.find_last_not_of(' ') + 1);
   return s;
@@ -69,12 +80,7 @@ std::string read_field(const std::string& text, int first, int last, const std::
       << layout << " in columns " << first << "-" << last;
   std::string field = text.size() >= static_cast<size_t>(first) ? text.substr(first - 1) : "";
   field.resize(static_cast<size_t>(last - first + 1), ' ');
-  bool served = false;
-  const core::LineSource one = [&]() -> std::optional<std::string> {
-    if (served) return std::nullopt;
-    served = true;
-    return field;
-  };
+  const core::LineSource one = one_line(field);
   const char kind = m[1].str()[0];
   if (kind == 'A') {
     std::string s;
@@ -198,13 +204,8 @@ TEST(FormatsDocument, LineLayoutsReadTheirFields) {
   {
     std::string w1(4, ' '), w2(4, ' ');
     int32_t mat = 0, mt = 0;
-    bool served = false;
     const std::string text = line_of("examples/fe-codes.txt", 4);
-    const core::LineSource src = [&]() -> std::optional<std::string> {
-      if (served) return std::nullopt;
-      served = true;
-      return text;
-    };
+    const core::LineSource src = one_line(text);
     ASSERT_TRUE(core::Format("2A4,21X,I6,1X,I4")
                     .read(src, {core::Text{&w1, 4}, core::Text{&w2, 4}, &mat, &mt})
                     .ok());
@@ -215,13 +216,8 @@ TEST(FormatsDocument, LineLayoutsReadTheirFields) {
   {
     std::string n(8, ' '), l(16, ' ');
     int32_t mat = 0, mt = 0;
-    bool served = false;
     const std::string text = line_of("examples/fe640.names", 6);
-    const core::LineSource src = [&]() -> std::optional<std::string> {
-      if (served) return std::nullopt;
-      served = true;
-      return text;
-    };
+    const core::LineSource src = one_line(text);
     ASSERT_TRUE(core::Format("A8,21X,I6,1X,I4,12X,A16")
                     .read(src, {core::Text{&n, 8}, &mat, &mt, core::Text{&l, 16}})
                     .ok());
@@ -268,12 +264,7 @@ TEST(FormatsDocument, FreeFormLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.line));
     const std::string text = line_of(c.file, c.line);
-    bool served = false;
-    const core::LineSource src = [&]() -> std::optional<std::string> {
-      if (served) return std::nullopt;
-      served = true;
-      return text;
-    };
+    const core::LineSource src = one_line(text);
     std::vector<double> v(static_cast<size_t>(c.position), 0.0);
     core::InRefs refs;
     refs.add(std::span<double>(v));
@@ -285,12 +276,7 @@ TEST(FormatsDocument, FreeFormLines) {
   // Line 3 of a fluence file without IUN holds four values (PRUVEK, KLEDON).
   for (const char* f : {"demo/pruvek.flu", "demo/kledon.flu"}) {
     const std::string text = line_of(f, 3);
-    bool served = false;
-    const core::LineSource src = [&]() -> std::optional<std::string> {
-      if (served) return std::nullopt;
-      served = true;
-      return text;
-    };
+    const core::LineSource src = one_line(text);
     std::vector<double> v(5, -1.0);
     core::InRefs refs;
     refs.add(std::span<double>(v));
@@ -413,13 +399,8 @@ TEST(FormatsDocument, FlucvbDiagonalIsTheDeviationOfTheFluenceFile) {
     double v[2][3] = {};
     for (int j = 0; j < 2; ++j) {
       if (k + j > 15) break;
-      bool served = false;
       const std::string text = flu[static_cast<size_t>(k + 2 + j)];
-      const core::LineSource src = [&]() -> std::optional<std::string> {
-        if (served) return std::nullopt;
-        served = true;
-        return text;
-      };
+      const core::LineSource src = one_line(text);
       ASSERT_TRUE(core::read_free(src, {&v[j][0], &v[j][1], &v[j][2]}).ok());
     }
     const double hi = k < 15 ? v[1][0] : 20.0;
