@@ -65,6 +65,12 @@ void EndfTape::rewind() { rt_.rewind(unit_); }
 
 void EndfTape::back() { rt_.backspace(unit_); }
 
+void EndfTape::seek(int number) {
+  rewind();
+  last_id_ = CardId{};
+  for (int k = 0; k < number; ++k) next_required("CARD " + std::to_string(number));
+}
+
 void EndfTape::fields(const Card& card, std::string_view layout, const core::InRefs& list) const {
   core::ReadResult r = read_card(card.text, layout, list);
   if (!r.ok())

@@ -13,7 +13,8 @@
 // and a field without a decimal point carries four implied decimals.
 //
 // This layer knows cards only: reading the next card with its MAT, MF, MT,
-// stepping back one card, rewinding, and taking the data fields of a card.
+// stepping back one card, rewinding, returning to a card by its number,
+// and taking the data fields of a card.
 // The search for a cross-section section is built on top of it
 // (xs_search.h); the covariance program uses it for its own search.
 // All file mechanics go through the unit table of the run (core/units.h).
@@ -69,6 +70,11 @@ class EndfTape {
   void rewind();
   // One card back: the next read gives the card last read again.
   void back();
+  // The tape as it stood just after card `number` (1-based; 0 is the start)
+  // was read: the next read gives card number + 1.  A reader that leaves
+  // its place for a while comes back to it by the card's number, since the
+  // text of a card (a section-end card, say) may repeat on the tape.
+  void seek(int number);
 
   // The identification of the last card read (kept across a rewind); all
   // zero before the first card.

@@ -281,6 +281,29 @@ std::optional<FluenceGroups> fluence_groups(core::Runtime& rt, const FluenceFile
   return g;
 }
 
+std::optional<std::vector<float>> group_fluences_on(core::Runtime& rt, const FluenceFile& f,
+                                                    std::span<const float> boundaries) {
+  check_fluence_mode(rt, f);
+  if (f.mode == 0) return std::nullopt;
+  const size_t n = f.values.size();
+  if (boundaries.size() < n + 1)
+    throw std::invalid_argument("group_fluences_on: fewer boundaries than groups + 1");
+  if (f.mode == 3 && n > 0 && !(boundaries[0] > 0.0f))
+    data_stop(rt, f, "LOWEST ENERGY NOT POSITIVE, NO LETHARGY WIDTH OF GROUP 1");
+  const double k = energy_to_mev(f.mev);
+  std::vector<float> g(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double lo = boundaries[i], hi = boundaries[i + 1];
+    double to_group = 1.0;
+    if (f.mode == 1)
+      to_group = (hi - lo) / k;
+    else if (f.mode == 3)
+      to_group = std::log(hi / lo);
+    g[i] = static_cast<float>(f.values[i] * to_group);
+  }
+  return g;
+}
+
 FluencePoints fluence_points(const FluenceFile& f) {
   const double k = energy_to_mev(f.mev);
   FluencePoints p;

@@ -128,6 +128,20 @@ struct FluenceGroups {
 // stop as it must; a MODE outside 0..3 is the stop of check_fluence_mode.
 std::optional<FluenceGroups> fluence_groups(core::Runtime& rt, const FluenceFile& f);
 
+// The group fluences of a MODE 1, 2 or 3 file on the reader's own groups:
+// a reader whose file lists the groups of another file (a weighting
+// spectrum on the groups of a library) and that has checked the energies
+// against them turns the values into group fluences with its own group
+// widths, which are exact where the file's energies are rounded text.
+// `boundaries` are n+1 boundaries in MeV, n = the file's number of groups.
+// Per unit energy (MODE 1) times the width in the file's energy unit, group
+// values (MODE 2) as they stand, per lethargy (MODE 3) times
+// ln(upper/lower); in double, stored as 32-bit reals.  MODE 0 gives nullopt
+// (no group values); a MODE outside 0..3 is the stop of check_fluence_mode;
+// MODE 3 on groups starting at or below zero energy is a stop (exit 1).
+std::optional<std::vector<float>> group_fluences_on(core::Runtime& rt, const FluenceFile& f,
+                                                    std::span<const float> boundaries);
+
 // The point values of a MODE 0 file: energies in MeV and values per MeV.
 struct FluencePoints {
   std::vector<float> energies;     // n, MeV

@@ -82,6 +82,16 @@ TEST_F(TapeTest, CardsGiveTheirIdentificationAndFields) {
   tape.rewind();
   EXPECT_EQ(tape.next()->id.mat, 1);
   EXPECT_EQ(tape.last_id(), (CardId{1, 0, 0}));
+
+  // Back to a card by its number: the tape stands after it, whatever was
+  // read since.
+  tape.seek(2);
+  EXPECT_EQ(tape.last_id(), (CardId{2625, 3, 16}));
+  Card after = *tape.next();
+  EXPECT_EQ(after.number, 3);
+  EXPECT_EQ(after.id.mat, -1);
+  tape.seek(0);
+  EXPECT_EQ(tape.next()->number, 1);
 }
 
 TEST_F(TapeTest, UnreadableCardsNameUnitAndCard) {

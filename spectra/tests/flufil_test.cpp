@@ -180,6 +180,7 @@ TEST_F(FluenceRead, RoundTripEveryModeAndMev) {
         const std::optional<FluenceGroups> g = fluence_groups(rt, f);
         if (mode == 0) {
           EXPECT_FALSE(g.has_value());
+          EXPECT_FALSE(group_fluences_on(rt, f, el).has_value());
           const FluencePoints p = fluence_points(f);
           for (int i = 0; i < 640; i += 37) {
             EXPECT_NEAR(p.energies[i] / e[i], 1.0, 5e-5) << i;
@@ -199,6 +200,12 @@ TEST_F(FluenceRead, RoundTripEveryModeAndMev) {
           ASSERT_NEAR(g->group[i] / group[i], 1.0, tol) << "group " << i + 1;
           ASSERT_NEAR(g->per_mev[i] / per_mev[i], 1.0, tol) << "group " << i + 1;
         }
+        // On the writer's own boundaries the group fluences keep the 5 digits
+        // of the values whatever the MODE: only the text of the values rounds.
+        const std::optional<std::vector<float>> on = group_fluences_on(rt, f, el);
+        ASSERT_TRUE(on.has_value());
+        for (int i = 0; i < 640; ++i)
+          ASSERT_NEAR((*on)[i] / group[i], 1.0, 5.1e-5) << "group " << i + 1;
         if (iun == 1) {
           ASSERT_EQ(g->group_unc.size(), 640u);
           EXPECT_NEAR(g->group_unc[500] / (0.1 * group[500]), 1.0, tol);
