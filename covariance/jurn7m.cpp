@@ -12,6 +12,8 @@
 
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/stop.h"
+#include "core/text.h"
 #include "covariance/collapse.h"
 #include "covariance/jurn7m_run.h"
 #include "covariance/prcovm.h"
@@ -24,13 +26,13 @@ namespace vorn::covariance {
 
 namespace {
 
+using core::fixed;
 using core::Runtime;
 using core::Status;
 using core::Values;
-using library::fixed;
 
-constexpr int C = kConsoleUnit;
-constexpr int L = kListingUnit;
+constexpr int C = core::kConsoleUnit;
+constexpr int L = core::kListingUnit;
 constexpr int kXsccovUnit = 7;
 constexpr int kLibFormattedUnit = 8;
 constexpr int kLibBinaryUnit = 9;
@@ -39,7 +41,7 @@ constexpr int kCoarseUnit = 25;
 constexpr int kWeightUnit = 26;
 constexpr int kActivityUnit = 27;
 
-constexpr int kNameWidth = 20;  // file names typed at the console
+constexpr int kNameWidth = core::kFileNameLength;
 constexpr int kWeightTableLines = 53;
 constexpr int kWeightsPerLine = 12;
 
@@ -56,9 +58,11 @@ void both(Runtime& rt, const std::string& line) {
 // A stop about the data (exit 1): the message on the listing, and on
 // standard error through the stop.
 [[noreturn]] void data_stop(Runtime& rt, const std::string& line) {
-  rt.write_line(L, line);
-  throw core::DataStop(core::EXIT_DATA, line.substr(line.find_first_not_of(' ')));
+  core::data_stop(rt, core::StopTo::Listing, line);
 }
+
+// The headline as the 20 words of a 20A4 list.
+Values headline_words(const std::string& h) { return core::words(h, core::kHeadlineWords); }
 
 // ---------------------------------------------------------------- OPENCV
 
@@ -169,7 +173,7 @@ void read_coarse_groups(Runtime& rt, Jurn7mGroups& g) {
   spectra::read_fluence_headline(rt, kCoarseUnit, f);
   rt.write_line(L, " ");
   rt.write_line(L, " COMMENT CARD OF FILE 25 (COARSE FLUENCE FILE)");
-  rt.write(L, R"(" ",20A4)", measure::headline_values(f.headline));
+  rt.write(L, R"(" ",20A4)", headline_words(f.headline));
   rt.write_line(L, "");
   spectra::read_fluence_modes(rt, kCoarseUnit, f);
   if (f.mode == 0)
@@ -214,7 +218,7 @@ std::vector<float> read_weighting_spectrum(Runtime& rt, const Jurn7mGroups& g) {
   spectra::FluenceFile f;
   spectra::read_fluence_headline(rt, kWeightUnit, f);
   rt.write_line(L, " COMMENT CARD TO IDENTIFY THE WEIGHTING SPECTRUM: ");
-  rt.write(L, R"(" ",20A4)", measure::headline_values(f.headline));
+  rt.write(L, R"(" ",20A4)", headline_words(f.headline));
   rt.write_line(L, "");
   spectra::read_fluence_modes(rt, kWeightUnit, f);
   if (f.mode == 0)
@@ -233,14 +237,10 @@ std::vector<float> read_weighting_spectrum(Runtime& rt, const Jurn7mGroups& g) {
     const double ew = static_cast<double>(f.energies[static_cast<size_t>(k - 1)]) * to_mev;
     const double el = g.ef(k);
     if (std::fabs(el - ew) > 1.0E-4 * std::fabs(el)) {
-      const Values v{k, static_cast<float>(ew), g.ef(k)};
-      const char* layout = R"(" LIBRARY VALUES: I=",I4," E-WEIGHT=",1P,E12.4," E-LIB=",E12.4)";
-      both(rt, " ENERGIES FOR WEIGHTING SPECTRUM DO NOT AGREE WITH");
-      rt.write(L, layout, v);
-      rt.write(core::STAR, layout, v);
-      both(rt, "");
-      throw core::DataStop(core::EXIT_DATA, "ENERGIES FOR WEIGHTING SPECTRUM DO NOT AGREE WITH " +
-                                                core::format_line(layout, v).substr(1));
+      core::data_stop(rt, core::StopTo::Both,
+                      R"(" ENERGIES FOR WEIGHTING SPECTRUM DO NOT AGREE WITH"/)"
+                      R"(" LIBRARY VALUES: I=",I4," E-WEIGHT=",1P,E12.4," E-LIB=",E12.4/)",
+                      {k, static_cast<float>(ew), g.ef(k)});
     }
   }
   std::vector<float> w = *spectra::group_fluences_on(rt, f, g.EF);
@@ -315,7 +315,7 @@ void SKIPCS(Runtime& rt, int unit) {
 
 Jurn7mResponse find_response(Jurn7mRun& run, const std::string& name, int32_t mat, int32_t mt) {
   Runtime& rt = run.rt;
-  const std::string key = fixed(name, library::kShortNameLen);
+  const std::string key = fixed(name, core::kNameLength);
   for (;;) {
     if (!rt.try_read_record(kXsUnit)) {
       rt.write_line(L, " ");
@@ -347,9 +347,9 @@ void JURN7M(Runtime& rt) {
 
   // ---- the activity file's headline
   std::string headline;
-  rt.read(kActivityUnit, "A80", {core::Text{&headline, measure::HEADLINE_LEN}});
+  rt.read(kActivityUnit, "A80", {core::Text{&headline, core::kHeadlineLength}});
   rt.write_line(L, " COMMENT CARD TO IDENTIFY FILE 27: ");
-  rt.write(L, R"(" ",20A4)", measure::headline_values(headline));
+  rt.write(L, R"(" ",20A4)", headline_words(headline));
   rt.write_line(L, "");
 
   // ---- the coarse groups, then the fine groups
@@ -430,7 +430,7 @@ void JURN7M(Runtime& rt) {
               (rr.status == core::ReadStatus::End ? "END OF FILE AT " : "CANNOT READ ") +
                   std::string("REACTION LINE ") + std::to_string(ir) +
                   (rr.detail.empty() ? "" : " (" + rr.detail + ")"));
-    const std::string name = measure::name8(line.name);
+    const std::string name = fixed(line.name, core::kNameLength);
     const int32_t mat = line.mat, mt = line.mt;
     both(rt, " ");
     both(rt, stars);

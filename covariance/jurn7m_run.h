@@ -49,8 +49,6 @@
 
 namespace vorn::covariance {
 
-inline constexpr int kConsoleUnit = 5;
-inline constexpr int kListingUnit = 6;
 inline constexpr int kTapeUnit = 3;
 inline constexpr int kXsUnit = 15;
 inline constexpr int kReactionCopyUnit = 1;

@@ -8,9 +8,10 @@
 
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/stop.h"
+#include "core/text.h"
 #include "covariance/jurn7m_run.h"
 #include "covariance/prcovm.h"
-#include "library/xslib.h"
 
 namespace vorn::covariance {
 
@@ -18,7 +19,7 @@ namespace {
 
 using core::Values;
 
-constexpr int L = kListingUnit;
+constexpr int L = core::kListingUnit;
 constexpr int32_t kCovarianceFile = 33;
 constexpr std::string_view kStandardName = "NOTKNOWN";
 
@@ -60,11 +61,9 @@ void check_not_negative(Jurn7mRun& run, const std::string& what, long long n) {
 void check_ascending(Jurn7mRun& run, const std::vector<float>& e, int n, const char* table) {
   for (int k = 2; k <= n; ++k)
     if (!(e[static_cast<size_t>(k - 1)] > e[static_cast<size_t>(k - 2)])) {
-      const std::string msg = " COVARIANCE SECTION MAT=" + std::to_string(run.MAT) +
-                              " MT=" + std::to_string(run.MT) + ": ENERGIES OF THE " + table +
-                              " DO NOT ASCEND AT POINT " + std::to_string(k);
-      run.rt.write_line(L, msg);
-      throw core::DataStop(core::EXIT_DATA, msg.substr(1));
+      core::data_stop(run.rt, core::StopTo::Listing,
+                      " " + section_text(run) + "ENERGIES OF THE " + table +
+                          " DO NOT ASCEND AT POINT " + std::to_string(k));
     }
 }
 
@@ -81,7 +80,7 @@ void STRUC(Jurn7mRun& run, int unit, const std::string& name, int ini, const NiT
            int32_t mat, int32_t mt) {
   core::Runtime& rt = run.rt;
   rt.write(core::STAR, R"(" ",A8," INI=",I5," LB=",I5," MAT=",I5," MT=",I5," NE=",I5," NE1=",I5)",
-           {library::fixed(name, 8), ini, t.LB, mat, mt, t.NE, t.LTP});
+           {core::fixed(name, core::kNameLength), ini, t.LB, mat, mt, t.NE, t.LTP});
   rt.write_line(core::STAR, "");
   if (ini == 1) {
     rt.write(L, R"("  E(1):",1P,E10.3," EV, E(2):",1P,E10.3," EV")", {run.E1, run.E2});

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "library/xslib.h"
+#include "core/text.h"
 
 namespace vorn::covariance {
 
@@ -26,7 +26,7 @@ void PRCOVM(core::Runtime& rt, int unit, int ifg, int ilg, std::string_view quan
             std::string_view quantity_unit, std::string_view energy_heading,
             std::string_view energy_unit, const CoarseCovariance& cov, const std::vector<float>& ec,
             const std::vector<float>& xs) {
-  using library::fixed;
+  using core::fixed;
   const int n = ilg - ifg + 1;
   rt.write_line(unit, "");
   rt.write_line(unit, "");
