@@ -448,6 +448,7 @@ void JURN7M(Runtime& rt) {
     run.LTY = 0;
     run.COV.clear();
     run.standard.reset();
+    run.pending_mats = run.pending_mts = 0;
     run.own_tables = 0;
     if (mat != prev_mat) ++nmats;
 

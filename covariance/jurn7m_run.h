@@ -78,9 +78,10 @@ struct Jurn7mRun {
   float E2 = 0.0f;
   float EEE1 = 0.0f;  // the range saved for a standard's section
   float EEE2 = 0.0f;
-  int32_t MATS = 0;          // standard material and reaction of the last
-  int32_t MTS = 0;           //   NC-type sub-subsection
-  int32_t pending_mats = 0;  // the standard whose section waits on unit 2
+  int32_t MATS = 0;  // standard material and reaction of the last
+  int32_t MTS = 0;   //   NC-type sub-subsection
+  // The standard last named by the reaction's section (0: none yet).
+  int32_t pending_mats = 0;
   int32_t pending_mts = 0;
   // The last head read: Z, A, NL, MAT, MT.
   int32_t Z = 0, A = 0, NL = 0, MAT = 0, MT = 0;

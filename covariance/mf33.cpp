@@ -257,7 +257,8 @@ void RDNCSS(Jurn7mRun& run, int unit, int k) {
                  R"( THE STANDARD MAT=",I4,", MT=",I3,": IGNORED")",
                  {mats, mts, run.MAT, run.MT});
       } else {
-        if (run.STDPEND)
+        // An earlier standard of this section, found or not, is left out.
+        if (run.pending_mats != 0)
           rt.write(L,
                    R"(" STANDARD MATERIAL: MAT=",I4,", MT=",I3," LEFT OUT: ONLY THE LAST)"
                    R"( STANDARD OF A SECTION IS TAKEN")",

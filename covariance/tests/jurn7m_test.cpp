@@ -299,5 +299,223 @@ TEST(Jurn7m, Stops) {
   }
 }
 
+// One weighting spectrum in several MODE and MEV forms gives the same
+// weights; a group without weight gets 1.0E-12 of the sum; energies must
+// agree with the library's to 1.0E-4 and the groups must be the library's.
+TEST(Jurn7m, WeightingSpectrum) {
+  const std::vector<double> w = {0.7, 1.3, 0.4, 0.9, 0.2};
+  const std::vector<double> el = {1, 2, 4, 5, 7, 8};  // MeV
+  auto file = [&](int mode, int mev, std::vector<double> wt, int n = 5, double shift3 = 1.0) {
+    const double unit = mev == 0 ? 1e6 : mev == 2 ? 1e3 : 1.0;
+    std::string t = "WEIGHTS\n " + std::to_string(mode) + " " + std::to_string(mev) + "\n 1 " +
+                    std::to_string(n) + " " + std::to_string(n) + " " +
+                    std::to_string(el[static_cast<size_t>(n)] * unit) + " 0\n";
+    for (int k = 0; k < n; ++k) {
+      const double lo = el[static_cast<size_t>(k)], hi = el[static_cast<size_t>(k) + 1];
+      double v = wt[static_cast<size_t>(k)];
+      if (mode == 1) v /= (hi - lo) * unit;
+      if (mode == 3) v /= std::log(hi / lo);
+      char buf[80];
+      std::snprintf(buf, sizeof buf, " %.6e, %.8e,\n", lo * unit * (k == 2 ? shift3 : 1.0), v);
+      t += buf;
+    }
+    return t;
+  };
+  std::vector<double> w0 = w;
+  w0[3] = 0.0;
+  std::vector<double> floored = w;
+  floored[3] = 1.0e-12 * (0.7 + 1.3 + 0.4 + 0.2);
+  struct Case {
+    const char* what;
+    std::string iwet, text;
+    int code;
+    std::vector<double> weights;  // expected (exit 0)
+    const char* says;             // on the listing (exit 1)
+  };
+  const Case cases[] = {
+      {"per MeV, MeV", "1", file(1, 1, w), 0, w, nullptr},
+      {"group values, eV", "1", file(2, 0, w), 0, w, nullptr},
+      {"per lethargy, keV", "1", file(3, 2, w), 0, w, nullptr},
+      {"IWET 2 taken as 1", "2", file(2, 1, w), 0, w, nullptr},
+      {"a group without weight", "1", file(2, 1, w0), 0, floored, nullptr},
+      {"energy 1.00009 times the library's", "1", file(2, 1, w, 5, 1.00009), 0, w, nullptr},
+      {"energy 1.00011 times the library's",
+       "1",
+       file(2, 1, w, 5, 1.00011),
+       1,
+       {},
+       " LIBRARY VALUES: I=   3 E-WEIGHT=  4.0004E+00 E-LIB=  4.0000E+00"},
+      {"four groups", "1", file(2, 1, w, 4), 1, {}, "HAS 4 GROUPS"},
+      {"point values", "1", file(0, 1, w), 1, {}, "POINT VALUES"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Jurn7mFixture fx;
+    fx.iwet = c.iwet;
+    fx.weight = c.text;
+    fx.activities.resize(1);
+    const testkit::RunResult r = fx.run();
+    ASSERT_EQ(r.exit_code, c.code) << r.err;
+    if (c.code != 0) {
+      EXPECT_TRUE(has(fx.listing(), c.says)) << fx.listing();
+      continue;
+    }
+    EXPECT_TRUE(has(r.out, " NAME OF WEIGHTING SPECTRUM FILE ? "));
+    Hand h;
+    h.w = c.weights;
+    const std::vector<Block> b = blocks(fx.lines("out.xsccov"));
+    ASSERT_EQ(b.size(), 1u);
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= 2; ++j) expect_close(b[0].at(i, j), lb1_a(h, i, j), "RXA");
+  }
+}
+
+// The faults the program mends, each on the fixture.
+TEST(Jurn7m, SectionsWithoutTablesOfTheirOwn) {
+  const Hand h;
+  auto with_rxa = [](Jurn7mFixture& fx, const Sub& s) {
+    mf33(fx.tape, 100, 102, {s});
+    fx.tape.fend(100);
+    mf33(fx.tape, 200, 16, {Sub{0, -1, {}, {Jurn7mFixture::rxb_table()}}});
+    fx.tape.fend(200).mend().tend();
+  };
+  Nc lty0 = testing::nc(0);
+  lty0.pairs = {1.0, 103.0};
+  Nc own = testing::nc(1);  // a standard in the reaction's own material: listed only
+  own.mats = 100;
+  own.mts = 102;
+  own.nei = 0;
+  own.npl = 0;
+  own.pairs = {};
+  struct Case {
+    const char* what;
+    Sub sub;
+    bool zero;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"NC-type only", Sub{0, -1, {lty0}, {}}, true, " NO NI-TYPE SUB-SUBSECTION FOR MAT=  100"},
+      {"first sub-section with another reaction", Sub{0, 103, {}, {Jurn7mFixture::rxa_table()}},
+       true, " CORRELATIONS, READING FILE    1 STOPPED"},
+      {"NEI 0 without pairs, then the table", Sub{0, -1, {own}, {Jurn7mFixture::rxa_table()}},
+       false, "  STANDARD MAT  (MATS) :  100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Jurn7mFixture fx;
+    with_rxa(fx, c.sub);
+    const testkit::RunResult r = fx.run();
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(has(fx.listing(), c.says)) << fx.listing();
+    const std::vector<Block> b = blocks(fx.lines("out.xsccov"));
+    ASSERT_EQ(b.size(), 2u);
+    // The block keeps the reaction's own range.
+    EXPECT_EQ(b[0].ifg, 1);
+    EXPECT_EQ(b[0].ilg, 2);
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= 2; ++j) {
+        if (c.zero) {
+          EXPECT_EQ(b[0].at(i, j), 0.0);
+        } else {
+          expect_close(b[0].at(i, j), lb1_a(h, i, j), "RXA");
+        }
+      }
+    // The next reaction is not touched by it.
+    expect_close(b[1].at(2, 2), lb5_b(h, 2, 2), "RXB");
+    EXPECT_EQ(b[1].ifg, 2);
+  }
+}
+
+// A reaction measured against a standard: the standard's section is
+// collapsed with the standard's own entry and added; a standard named in a
+// standard's section is not followed; of two standards the last counts.
+TEST(Jurn7m, StandardMaterial) {
+  const Hand h;
+  const std::vector<double> es = {1.0e-5, 3.5e6, 2.0e7};
+  const std::vector<double> fs = {0.01, 0.04, 0.0};
+  auto standard = [&](int i, int j) {
+    return h.cov(kSigStd, i, j, es, [&](size_t k, size_t l) { return k == l ? fs[k] : 0.0; });
+  };
+  Nc s300 = testing::nc(1);
+  s300.mats = 300;
+  s300.mts = 1;
+  Nc s400 = s300;
+  s400.mats = 400;
+  Nc back = s300;  // in the standard's own section
+  back.mats = 100;
+  back.mts = 102;
+  struct Case {
+    const char* what;
+    std::vector<Nc> named;
+    std::vector<Nc> in_standard;
+    std::vector<const char*> says;
+  };
+  const Case cases[] = {
+      {"one standard", {s300}, {}, {" SELREC IS CALLED WITH MATS=  300"}},
+      {"a standard named by the standard",
+       {s300},
+       {back},
+       {" STANDARD MATERIAL: MAT= 100, MT=102 NAMED IN THE SECTION OF THE STANDARD MAT= 300,"
+        " MT=  1: IGNORED"}},
+      {"two standards, the first not on the tape",
+       {s400, s300},
+       {},
+       {" STANDARD MATERIAL: MAT= 400, MT=  1 NOT ON IRDF TAPE.",
+        " STANDARD MATERIAL: MAT= 400, MT=  1 LEFT OUT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Jurn7mFixture fx;
+    mf33(fx.tape, 100, 102, {Sub{0, -1, c.named, {Jurn7mFixture::rxa_table()}}});
+    fx.tape.fend(100);
+    mf33(fx.tape, 200, 16, {Sub{0, -1, {}, {Jurn7mFixture::rxb_table()}}});
+    fx.tape.fend(200);
+    mf33(fx.tape, 300, 1, {Sub{0, -1, c.in_standard, {testing::ni(1, es, fs)}}}, 92235.0);
+    fx.tape.fend(300).mend().tend();
+    const testkit::RunResult r = fx.run();
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string lst = fx.listing();
+    for (const char* s : c.says) EXPECT_TRUE(has(lst, s)) << s << "\n" << lst;
+    EXPECT_TRUE(has(lst, " FOUND IN CS640: NOTKNOWN    300      1"));
+    const std::vector<Block> b = blocks(fx.lines("out.xsccov"));
+    ASSERT_EQ(b.size(), 2u);
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= 2; ++j)
+        expect_close(b[0].at(i, j), lb1_a(h, i, j) + standard(i, j), "RXA with its standard");
+    // The tape is back where it stood: the next reaction is found and right.
+    expect_close(b[1].at(2, 2), lb5_b(h, 2, 2), "RXB");
+  }
+}
+
+// Coarse files by their MEV; coarse groups reaching below the fine groups.
+TEST(Jurn7m, CoarseGroups) {
+  Jurn7mFixture mev1;
+  ASSERT_EQ(mev1.run().exit_code, 0);
+  Jurn7mFixture ev;
+  ev.coarse = "COARSE GROUPS IN EV\n 1 0\n 1 2 2 8.0E6 0\n 1.0E6 2.5E-6\n 3.0E6 1.0E-6\n";
+  ASSERT_EQ(ev.run().exit_code, 0);
+  EXPECT_EQ(ev.lines("out.xsccov"), mev1.lines("out.xsccov"));
+  EXPECT_EQ(ev.lines("out.xslibf"), mev1.lines("out.xslibf"));
+
+  // Group 1 lies below the fine groups, group 2 reaches below them.
+  Jurn7mFixture below;
+  below.coarse = "C\n 2 1\n 1 2 2 8.0 0\n 0.1 1.0\n 0.5 1.0\n";
+  const testkit::RunResult r = below.run();
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::string lst = below.listing();
+  EXPECT_TRUE(has(lst,
+                  " COARSE GROUP   1 ( 1.000E+05 -  5.000E+05 EV) REACHES BEYOND THE FINE"
+                  " GROUPS ( 1.000E+06 -  8.000E+06 EV)\n   IT OVERLAPS NO FINE GROUP"));
+  EXPECT_TRUE(has(lst, " COARSE GROUP   2 ( 5.000E+05 -  8.000E+06 EV) REACHES BEYOND"));
+  const std::vector<Block> b = blocks(below.lines("out.xsccov"));
+  ASSERT_EQ(b.size(), 2u);
+  EXPECT_EQ(b[0].ifg, 2);
+  EXPECT_EQ(b[0].ilg, 2);
+  Hand h;
+  h.ec = {1e5, 5e5, 8e6};
+  expect_close(b[0].at(2, 2), lb1_a(h, 2, 2), "RXA");
+  EXPECT_EQ(below.lines("out.xslibf")[5], " 0.000E+00" + below.lines("out.xslibf")[5].substr(10));
+}
+
 }  // namespace
 }  // namespace vorn::covariance
