@@ -517,5 +517,32 @@ TEST(Jurn7m, CoarseGroups) {
   EXPECT_EQ(below.lines("out.xslibf")[5], " 0.000E+00" + below.lines("out.xslibf")[5].substr(10));
 }
 
+// A reaction without any response writes its first line alone; the list of
+// reactions ends at a line with MAT 0, and the listing says that fewer were
+// treated than the activity file counts.
+TEST(Jurn7m, EmptyBlockAndTheEndOfTheList) {
+  Jurn7mFixture fx;
+  fx.entries.push_back({"RXN", 500, 1, {0, 0, 0, 0, 0}});
+  fx.activities = {rxline("RXN", 500, 1), rxline("RXA", 100, 102), rxline("ZERO", 0, 0),
+                   rxline("RXB", 200, 16)};
+  mf33(fx.tape, 100, 102, {Sub{0, -1, {}, {Jurn7mFixture::rxa_table()}}});
+  fx.tape.fend(100);
+  mf33(fx.tape, 500, 1, {Sub{0, -1, {}, {Jurn7mFixture::rxa_table()}}});
+  fx.tape.fend(500).mend().tend();
+  const testkit::RunResult r = fx.run();
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<std::string> l = fx.lines("out.xsccov");
+  ASSERT_EQ(l.size(), 1u + 1u + 2u);
+  EXPECT_EQ(l[0], "RXN         500    1    2    3    2");
+  EXPECT_EQ(l[1], "RXA         100  102    2    1    2");
+  const std::string lst = fx.listing();
+  EXPECT_TRUE(has(lst, "    2 MATERIALS HAVE BEEN TREATED\n    2 REACTIONS HAVE BEEN TREATED\n"));
+  EXPECT_TRUE(has(lst, " IS SMALLER THAN THE NUMBER N=   4 IN THE ACTIVITY FILE"));
+  EXPECT_TRUE(has(lst, " XSECTION CORRELATION MATRIX (  0 *   0)"));
+  const std::vector<std::string> f = fx.lines("out.xslibf");
+  EXPECT_EQ(f[3], "         2");  // NL: the reactions treated
+  EXPECT_EQ(f[4].substr(0, 8), "RXN     ");
+  EXPECT_EQ(f[6], " 0.000E+00 0.000E+00");
+}
 }  // namespace
 }  // namespace vorn::covariance
