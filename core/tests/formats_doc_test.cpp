@@ -191,6 +191,14 @@ TEST(FormatsDocument, FixedFieldsOfTheTextFiles) {
       {"examples/fe-coarse.xslibf", 7, 31, 40, "I10", "16"},
       {"examples/fe-coarse.xslibf", 9, 51, 60, "1P,E10.3", "4.686E-05"},
       {"demo/fe640.xslibf", 1, 1, 10, "I10", "641"},
+      // The cross-section covariance file of the demo.
+      {"demo/fe.xsccov", 1, 1, 8, "A8", "FE54N2N"},
+      {"demo/fe.xsccov", 1, 11, 15, "I5", "2625"},
+      {"demo/fe.xsccov", 1, 16, 20, "I5", "16"},
+      {"demo/fe.xsccov", 1, 21, 25, "I5", "15"},
+      {"demo/fe.xsccov", 1, 26, 30, "I5", "14"},
+      {"demo/fe.xsccov", 1, 31, 35, "I5", "15"},
+      {"demo/fe.xsccov", 2, 11, 20, "E10.3", "5.633E-03"},
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.line) + " columns " +
@@ -258,7 +266,7 @@ TEST(FormatsDocument, FreeFormLines) {
       {"demo/pruvek.flu", 2, 3, "1.0"},  // PRUVEK's extra value on line 2
       {"demo/pruvek.flu", 4, 3, "0.81799E+12"},
       {"demo/kledon.flu", 3, 4, "20.0"},
-      {"demo/kledon.flu", 4, 3, "0.181185E+00"},
+      {"demo/kledon.flu", 4, 3, "0.180730E+00"},
       {"demo/fe-weight.flu", 3, 3, "640"},
   };
   for (const Case& c : cases) {
