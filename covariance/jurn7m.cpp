@@ -389,12 +389,11 @@ void JURN7M(Runtime& rt) {
   rt.write_line(C, "");
   int32_t ixsc1 = 0;
   rt.read_free(C, {&ixsc1});
-  if (ixsc1 != 0) {
-    const std::string msg =
-        " IXSC1=1: THE COVARIANCES OF THE FILE XSC1 CANNOT BE ADDED BY THIS VERSION";
-    both(rt, msg);
-    throw core::DataStop(core::EXIT_DATA, msg.substr(1));
-  }
+  // Any answer but 0 means the file XSC1, whose covariances this version
+  // cannot add yet.
+  if (ixsc1 != 0)
+    core::data_stop(rt, core::StopTo::Both,
+                    " IXSC1=1: THE COVARIANCES OF THE FILE XSC1 CANNOT BE ADDED BY THIS VERSION");
 
   // ---- the weight table: 640 weights, zeros past NF
   {
