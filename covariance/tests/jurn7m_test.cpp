@@ -12,6 +12,7 @@
 
 #include "core/testkit/testkit.h"
 #include "core/units.h"
+#include "covariance/collapse.h"
 #include "covariance/tests/jurn7m_fixture.h"
 #include "library/xslib.h"
 
@@ -543,6 +544,77 @@ TEST(Jurn7m, EmptyBlockAndTheEndOfTheList) {
   EXPECT_EQ(f[3], "         2");  // NL: the reactions treated
   EXPECT_EQ(f[4].substr(0, 8), "RXN     ");
   EXPECT_EQ(f[6], " 0.000E+00 0.000E+00");
+}
+
+// Every type as read from the tape: the block equals the collapse of the
+// same table worked in the test's process (the collapse itself is checked
+// against hand values in collapse_test), so the reader hands each type's
+// tables over whole: the first table, the second table of LB 3 and 4 from
+// the last LT pairs, the LB 5 matrix as upper triangle or in full.
+TEST(Jurn7m, EveryTypeAsRead) {
+  Jurn7mGroups g;
+  for (float e : testing::kFineMeV) g.EF.push_back(e * 1.0E6f);
+  g.MPL1 = 6;
+  g.NF = 5;
+  g.W = one_over_e_weights(testing::kFineMeV);
+  g.EC = {1.0e6f, 3.0e6f, 8.0e6f};
+  g.NGUSER = 2;
+  overlap_ranges(g);
+  const Jurn7mResponse resp = coarse_response(g, "RXA", 100, 102, kSigA);
+
+  const std::vector<double> e = {1.0e-5, 1.5e6, 3.5e6, 6.0e6, 2.0e7};
+  const std::vector<double> f = {0.01, 0.04, 0.09, 0.0025, 0.0};
+  struct Case {
+    const char* what;
+    Ni ni;
+  };
+  std::vector<Case> cases;
+  for (int lb : {0, 1, 2, 8}) cases.push_back({"first table only", testing::ni(lb, e, f)});
+  for (int lb : {3, 4}) {
+    Ni n = testing::ni(lb, e, f);
+    n.e2 = {1.2e6, 2.5e6, 6.0e6, 2.0e7};
+    n.f2 = {0.3, 0.0, 0.7, 0.0};
+    cases.push_back({"two tables", n});
+  }
+  const std::vector<double> full = {0.02,   0.004, -0.001, 0.0,   0.004, 0.03,  0.006, 0.001,
+                                    -0.001, 0.006, 0.05,   0.002, 0.0,   0.001, 0.002, 0.01};
+  Ni upper;
+  upper.lb = 5;
+  upper.e = e;
+  for (int i = 0; i < 4; ++i)
+    for (int j = i; j < 4; ++j) upper.s.push_back(full[static_cast<size_t>(4 * i + j)]);
+  cases.push_back({"LB 5, upper triangle", upper});
+  Ni whole = upper;
+  whole.ls = 0;
+  whole.s = full;
+  cases.push_back({"LB 5, full matrix", whole});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " LB " + std::to_string(c.ni.lb));
+    Jurn7mFixture fx;
+    mf33(fx.tape, 100, 102, {Sub{0, -1, {}, {c.ni}}});
+    fx.tape.fend(100).mend().tend();
+    fx.activities.resize(1);
+    const testkit::RunResult r = fx.run();
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    NiTable t;
+    t.LB = c.ni.lb;
+    t.NE = static_cast<int32_t>(c.ni.e.size());
+    for (double x : c.ni.e) t.EENDF.push_back(static_cast<float>(x));
+    for (double x : c.ni.f) t.F.push_back(static_cast<float>(x));
+    for (double x : c.ni.e2) t.E2.push_back(static_cast<float>(x));
+    for (double x : c.ni.f2) t.F2.push_back(static_cast<float>(x));
+    t.LTP = c.ni.e2.empty() ? 1 : static_cast<int32_t>(c.ni.e2.size());
+    if (c.ni.e2.empty()) t.E2 = t.F2 = {0.0f};
+    for (double x : full) t.S.push_back(static_cast<float>(x));
+    CoarseCovariance want;
+    collapse_table(g, resp, t, want);
+    const std::vector<Block> b = blocks(fx.lines("out.xsccov"));
+    ASSERT_EQ(b.size(), 1u);
+    for (int i = 1; i <= 2; ++i)
+      for (int j = 1; j <= 2; ++j) expect_close(b[0].at(i, j), want.at(i, j), "RXA");
+    EXPECT_NE(b[0].at(1, 1), 0.0);
+  }
 }
 }  // namespace
 }  // namespace vorn::covariance
