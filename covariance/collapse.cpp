@@ -20,7 +20,7 @@ struct Piece {
 };
 
 // One part of a piece inside a table interval k.
-struct Part {
+struct Slice {
   int k = 0;
   double x = 0.0, y = 0.0;  // the part [x, y]
   double p = 0.0;           // its share of the piece
@@ -56,11 +56,11 @@ std::vector<Piece> pieces(const Jurn7mGroups& g, const Jurn7mResponse& r, const 
 }
 
 // The parts of a piece in the table's intervals.
-std::vector<Part> parts(const NiTable& t, const Piece& pc) {
-  std::vector<Part> out;
+std::vector<Slice> slices(const NiTable& t, const Piece& pc) {
+  std::vector<Slice> out;
   for (int k = pc.m; k <= t.NE - 1; ++k) {
     if (t.e(k) > pc.eb) break;
-    Part q;
+    Slice q;
     q.k = k;
     q.x = std::max<double>(t.e(k), pc.ea);
     q.y = std::min<double>(t.e(k + 1), pc.eb);
@@ -77,13 +77,13 @@ std::vector<Part> parts(const NiTable& t, const Piece& pc) {
 }
 
 // Share of the part [x, y] in interval l of the second table.
-double second_share(const NiTable& t, const Part& q, int l) {
+double second_share(const NiTable& t, const Slice& q, int l) {
   return (std::min<double>(t.e2(l + 1), q.y) - std::max<double>(t.e2(l), q.x)) / (q.y - q.x);
 }
 
 // The term of two parts of the same first-table interval or, for LB 2 and
 // 5, of any two intervals.
-double term(const NiTable& t, const Part& q1, const Part& q2) {
+double term(const NiTable& t, const Slice& q1, const Slice& q2) {
   const double pp = q1.p * q2.p;
   switch (t.LB) {
     case 0:
@@ -128,11 +128,11 @@ double term(const NiTable& t, const Part& q1, const Part& q2) {
 }
 
 // G of a pair of pieces: the sum of the terms of their parts.
-double pair_sum(const NiTable& t, const std::vector<Part>& p1, const std::vector<Part>& p2) {
+double pair_sum(const NiTable& t, const std::vector<Slice>& p1, const std::vector<Slice>& p2) {
   const bool any_pair = t.LB == 2 || t.LB == 5;
   double g = 0.0;
-  for (const Part& a : p1)
-    for (const Part& b : p2)
+  for (const Slice& a : p1)
+    for (const Slice& b : p2)
       if (any_pair || a.k == b.k) g += term(t, a, b);
   return g;
 }
@@ -233,11 +233,11 @@ void collapse_table(const Jurn7mGroups& g, const Jurn7mResponse& r, const NiTabl
                     CoarseCovariance& cov) {
   if (t.NE < 2) return;  // no interval
   std::vector<std::vector<Piece>> pc(static_cast<size_t>(g.NGUSER) + 1);
-  std::vector<std::vector<std::vector<Part>>> pt(static_cast<size_t>(g.NGUSER) + 1);
+  std::vector<std::vector<std::vector<Slice>>> pt(static_cast<size_t>(g.NGUSER) + 1);
   for (int i = r.IFG; i <= r.ILG; ++i) {
     pc[static_cast<size_t>(i)] = pieces(g, r, t, i);
     for (const Piece& p : pc[static_cast<size_t>(i)])
-      pt[static_cast<size_t>(i)].push_back(parts(t, p));
+      pt[static_cast<size_t>(i)].push_back(slices(t, p));
   }
   for (int i = r.IFG; i <= r.ILG; ++i) {
     for (int i2 = r.IFG; i2 <= i; ++i2) {
