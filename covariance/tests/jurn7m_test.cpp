@@ -374,8 +374,8 @@ TEST(Jurn7m, WeightingSpectrum) {
 // The faults the program mends, each on the fixture.
 TEST(Jurn7m, SectionsWithoutTablesOfTheirOwn) {
   const Hand h;
-  auto with_rxa = [](Jurn7mFixture& fx, const Sub& s) {
-    mf33(fx.tape, 100, 102, {s});
+  auto with_rxa = [](Jurn7mFixture& fx, const std::vector<Sub>& s) {
+    mf33(fx.tape, 100, 102, s);
     fx.tape.fend(100);
     mf33(fx.tape, 200, 16, {Sub{0, -1, {}, {Jurn7mFixture::rxb_table()}}});
     fx.tape.fend(200).mend().tend();
@@ -390,21 +390,30 @@ TEST(Jurn7m, SectionsWithoutTablesOfTheirOwn) {
   own.pairs = {};
   struct Case {
     const char* what;
-    Sub sub;
+    std::vector<Sub> subs;
     bool zero;
     const char* says;
   };
+  const Sub self{0, -1, {}, {Jurn7mFixture::rxa_table()}};
   const Case cases[] = {
-      {"NC-type only", Sub{0, -1, {lty0}, {}}, true, " NO NI-TYPE SUB-SUBSECTION FOR MAT=  100"},
-      {"first sub-section with another reaction", Sub{0, 103, {}, {Jurn7mFixture::rxa_table()}},
-       true, " CORRELATIONS, READING FILE    1 STOPPED"},
-      {"NEI 0 without pairs, then the table", Sub{0, -1, {own}, {Jurn7mFixture::rxa_table()}},
-       false, "  STANDARD MAT  (MATS) :  100"},
+      {"NC-type only", {Sub{0, -1, {lty0}, {}}}, true, " NO NI-TYPE SUB-SUBSECTION FOR MAT=  100"},
+      {"first sub-section with another reaction",
+       {Sub{0, 103, {}, {Jurn7mFixture::rxa_table()}}},
+       true,
+       " CORRELATIONS, READING FILE    1 STOPPED"},
+      {"a second sub-section with another reaction",
+       {self, Sub{100, 103, {}, {}}},
+       false,
+       " NEXT SUBSECTIONS ARE SKIPPED DUE TO CROSS"},
+      {"NEI 0 without pairs, then the table",
+       {Sub{0, -1, {own}, {Jurn7mFixture::rxa_table()}}},
+       false,
+       "  STANDARD MAT  (MATS) :  100"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Jurn7mFixture fx;
-    with_rxa(fx, c.sub);
+    with_rxa(fx, c.subs);
     const testkit::RunResult r = fx.run();
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(has(fx.listing(), c.says)) << fx.listing();
