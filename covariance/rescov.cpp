@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/stop.h"
+#include "core/text.h"
 #include "library/xslib.h"
 
 namespace vorn::covariance {
@@ -83,17 +84,16 @@ void add_xsc1_collapse(const Xsc1Matrix& m, const RescovFrame& f, CovView cov) {
   }
 }
 
-void RESCOV(core::Runtime& rt, int xsc1_unit, int listing, int ixsc1, int32_t mat,
-            std::string_view name, const RescovFrame& f, CovView cov) {
+void RESCOV(core::Runtime& rt, int xsc1_unit, int ixsc1, int32_t mat, std::string_view name,
+            const RescovFrame& f, CovView cov) {
   if (ixsc1 == 0) return;
-  const Xsc1Search s = SECRP(rt, xsc1_unit, listing, mat, name);
+  const Xsc1Search s = SECRP(rt, xsc1_unit, mat, name);
   if (!s.found) return;
   const Xsc1Matrix m = read_xsc1_matrix(rt, xsc1_unit, s.nrc, s.n);
   if (const int k = library::non_ascending_group(m.x); k != 0) {
-    const std::string msg = " XSC1 REACTION " + library::fixed(name, kXsc1NameLength) + ", GROUP " +
-                            std::to_string(k) + ": BOUNDARIES DO NOT ASCEND";
-    rt.write_line(listing, msg);
-    throw core::DataStop(core::EXIT_DATA, rt.describe(xsc1_unit) + "," + msg);
+    core::data_stop(rt, core::StopTo::Listing,
+                    " XSC1 REACTION " + core::fixed(name, kXsc1NameLength) + ", GROUP " +
+                        std::to_string(k) + ": BOUNDARIES DO NOT ASCEND");
   }
   add_xsc1_collapse(m, f, cov);
 }

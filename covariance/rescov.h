@@ -59,10 +59,11 @@ void add_xsc1_collapse(const Xsc1Matrix& m, const RescovFrame& f, CovView cov);
 
 // RESCOV for one section of a reaction (the standard material's section
 // under the name "NOTKNOWN" too): with ixsc1 = 0 nothing happens; else the
-// search SECRP (its lines on the listing); a reaction not on the file leaves
-// cov unchanged; else the matrix is read once and added.  Boundaries of the
-// XSC1 reaction that do not ascend stop the run (listing line, exit 1).
-void RESCOV(core::Runtime& rt, int xsc1_unit, int listing, int ixsc1, int32_t mat,
-            std::string_view name, const RescovFrame& f, CovView cov);
+// search SECRP (its lines on the listing, unit 6); a reaction not on the
+// file leaves cov unchanged; else the matrix is read once and added.
+// Boundaries of the XSC1 reaction that do not ascend stop the run (a line
+// on the listing, exit 1).
+void RESCOV(core::Runtime& rt, int xsc1_unit, int ixsc1, int32_t mat, std::string_view name,
+            const RescovFrame& f, CovView cov);
 
 }  // namespace vorn::covariance

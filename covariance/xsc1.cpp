@@ -7,7 +7,7 @@
 
 #include "core/errors.h"
 #include "core/record.h"
-#include "library/xslib.h"
+#include "core/text.h"
 
 namespace vorn::covariance {
 
@@ -96,7 +96,7 @@ std::string read_xsc1_title(core::Runtime& rt, int unit) {
 Xsc1Search find_xsc1_reaction(core::Runtime& rt, int unit, int32_t mat, std::string_view name) {
   Xsc1Search s;
   s.title = read_xsc1_title(rt, unit);
-  const std::string key = library::fixed(name, kXsc1NameLength);
+  const std::string key = core::fixed(name, kXsc1NameLength);
   int32_t nmat = 0;
   RDDIR(rt, unit, 2, std::span<int32_t>(&nmat, 1));
   check_record_count(rt, unit, 2, "NUMBER OF MATERIALS (NMAT)", nmat, 0, kXsc1MaxCount);
@@ -127,8 +127,9 @@ Xsc1Search find_xsc1_reaction(core::Runtime& rt, int unit, int32_t mat, std::str
   return s;
 }
 
-Xsc1Search SECRP(core::Runtime& rt, int unit, int listing, int32_t mat, std::string_view name) {
-  const std::string key = library::fixed(name, kXsc1NameLength);
+Xsc1Search SECRP(core::Runtime& rt, int unit, int32_t mat, std::string_view name) {
+  constexpr int listing = core::kListingUnit;
+  const std::string key = core::fixed(name, kXsc1NameLength);
   rt.write(listing, R"x(/,/,/,/,"   SEARCH FOR COVARIANCE DATA OF:",I13,6X,A8)x", {mat, key});
   const Xsc1Search s = find_xsc1_reaction(rt, unit, mat, key);
   rt.write(listing, R"x(" COVARIANCE-FILE: ",A80)x", {s.title});

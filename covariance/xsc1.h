@@ -36,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text.h"
 #include "core/units.h"
 
 namespace vorn::covariance {
@@ -45,8 +46,8 @@ inline constexpr std::string_view kXsc1FileName = "XSC1";
 inline constexpr int kXsc1RecordLength = 2564;  // bytes
 inline constexpr int kXsc1Items = 641;          // items of 4 bytes in a record
 inline constexpr int kXsc1MaxGroups = 640;      // N + 1 boundaries fill a record
-inline constexpr int kXsc1TitleLength = 80;
-inline constexpr int kXsc1NameLength = 8;
+inline constexpr int kXsc1TitleLength = core::kHeadlineLength;
+inline constexpr int kXsc1NameLength = core::kNameLength;
 // NMAT and IREI: the largest count the library's I5 fields can hold.
 inline constexpr int kXsc1MaxCount = 99999;
 inline constexpr int kXsc1FirstReaction = 5;  // name record of the first reaction
@@ -94,8 +95,8 @@ struct Xsc1Search {
 // and the record).
 Xsc1Search find_xsc1_reaction(core::Runtime& rt, int unit, int32_t mat, std::string_view name);
 
-// SECRP: the search with its listing lines on unit listing.
-Xsc1Search SECRP(core::Runtime& rt, int unit, int listing, int32_t mat, std::string_view name);
+// SECRP: the search with its lines on the listing (unit 6).
+Xsc1Search SECRP(core::Runtime& rt, int unit, int32_t mat, std::string_view name);
 
 // A reaction's matrix, read once from the file.
 struct Xsc1Matrix {

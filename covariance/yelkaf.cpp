@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/stop.h"
+#include "core/text.h"
 #include "covariance/neptcov.h"
 #include "covariance/xsc1.h"
 #include "library/xslib.h"
@@ -31,7 +33,7 @@ namespace vorn::covariance {
 
 namespace {
 
-constexpr int kList = 6;  // the listing, on the console
+constexpr int kList = core::kListingUnit;  // the listing, on the console
 constexpr int kLib = kNeptUnit;
 constexpr int kOut = kXsc1Unit;
 
@@ -81,10 +83,9 @@ void copy_library(core::Runtime& rt) {
         read_nept_values(rt, kLib, n + 1, "THE GROUP BOUNDARIES OF " + name);
     rt.write(kList, R"x(" NWR,LENIP1  :",2I6,"  (NWR: RECORD FOR ENERGY")x", {nwr, n + 1});
     if (const int k = library::non_ascending_group(x); k != 0) {
-      const std::string msg =
-          " REACTION " + name + ", GROUP " + std::to_string(k) + ": BOUNDARIES DO NOT ASCEND";
-      rt.write_line(kList, msg);
-      throw core::DataStop(core::EXIT_DATA, rt.describe(kLib) + "," + msg);
+      core::data_stop(rt, core::StopTo::Listing,
+                      " NEPT.COV, REACTION " + name + ", GROUP " + std::to_string(k) +
+                          ": BOUNDARIES DO NOT ASCEND");
     }
     WRDIRR(rt, kOut, nwr, x);
 

@@ -195,11 +195,11 @@ TEST(Rescov, SearchOnTheFile) {
     WRDIRR(rt, 16, 7, x);
     for (int j = 0; j < 3; ++j) WRDIRR(rt, 16, 8 + j, std::span<const float>(v).subspan(3 * j, 3));
 
-    RESCOV(rt, 17, 6, 0, 2625, "FE54NP", frame(s), view);  // unit 17 is not open
-    RESCOV(rt, 16, 6, 1, 2625, "FE54NA", frame(s), view);
-    RESCOV(rt, 16, 6, 1, 2625, "NOTKNOWN", frame(s), view);
+    RESCOV(rt, 17, 0, 2625, "FE54NP", frame(s), view);  // unit 17 is not open
+    RESCOV(rt, 16, 1, 2625, "FE54NA", frame(s), view);
+    RESCOV(rt, 16, 1, 2625, "NOTKNOWN", frame(s), view);
     for (float c : cov) ASSERT_EQ(c, 0.0f);
-    RESCOV(rt, 16, 6, 1, 2625, "FE54NP", frame(s), view);
+    RESCOV(rt, 16, 1, 2625, "FE54NP", frame(s), view);
     for (int i = 0; i < 3; ++i)
       for (int i2 = 0; i2 < 3; ++i2) EXPECT_FLOAT_EQ(cov[i * kLd + i2], v[3 * i + i2]);
 
@@ -207,7 +207,7 @@ TEST(Rescov, SearchOnTheFile) {
     const std::vector<float> bad = {0, 5, 5, 8};
     WRDIRR(rt, 16, 7, bad);
     try {
-      RESCOV(rt, 16, 6, 1, 2625, "FE54NP", frame(s), view);
+      RESCOV(rt, 16, 1, 2625, "FE54NP", frame(s), view);
       ADD_FAILURE() << "no stop";
     } catch (const core::DataStop& e) {
       EXPECT_EQ(e.code(), 1);

@@ -135,8 +135,8 @@ TEST(Xsc1, SearchListing) {
     rt.open(16, (dir / "XSC1").string(), xsc1_open_spec(core::Status::New));
     rt.open(6, (dir / "list").string());
     write_file(rt, 16, "RESONANCE COVARIANCES", {{2625, {three_groups("FE54NP", 1)}}});
-    SECRP(rt, 16, 6, 2625, "FE54NP");
-    SECRP(rt, 16, 6, 2625, "NOTKNOWN");
+    SECRP(rt, 16, 2625, "FE54NP");
+    SECRP(rt, 16, 2625, "NOTKNOWN");
     rt.close_all(false);
   }
   const std::string title = "RESONANCE COVARIANCES" + std::string(59, ' ');
