@@ -86,7 +86,7 @@ void add_xsc1_collapse(const Xsc1Matrix& m, const RescovFrame& f, CovView cov) {
 
 void RESCOV(core::Runtime& rt, int xsc1_unit, int ixsc1, int32_t mat, std::string_view name,
             const RescovFrame& f, CovView cov) {
-  if (ixsc1 == 0) return;
+  if (ixsc1 != 1) return;
   const Xsc1Search s = SECRP(rt, xsc1_unit, mat, name);
   if (!s.found) return;
   const Xsc1Matrix m = read_xsc1_matrix(rt, xsc1_unit, s.nrc, s.n);

@@ -58,9 +58,10 @@ struct CovView {
 void add_xsc1_collapse(const Xsc1Matrix& m, const RescovFrame& f, CovView cov);
 
 // RESCOV for one section of a reaction (the standard material's section
-// under the name "NOTKNOWN" too): with ixsc1 = 0 nothing happens; else the
-// search SECRP (its lines on the listing, unit 6); a reaction not on the
-// file leaves cov unchanged; else the matrix is read once and added.
+// under the name "NOTKNOWN" too).  The file is used for ixsc1 = 1 only, the
+// one value for which the program opens it; otherwise nothing happens.  The
+// search SECRP lists its lines on the listing (unit 6); a reaction not on
+// the file leaves cov unchanged; else its matrix is read once and added.
 // Boundaries of the XSC1 reaction that do not ascend stop the run (a line
 // on the listing, exit 1).
 void RESCOV(core::Runtime& rt, int xsc1_unit, int ixsc1, int32_t mat, std::string_view name,
