@@ -17,6 +17,7 @@
 #include "covariance/collapse.h"
 #include "covariance/jurn7m_run.h"
 #include "covariance/prcovm.h"
+#include "covariance/xsc1.h"
 #include "covariance/xsccov.h"
 #include "library/xslib.h"
 #include "measure/actfil.h"
@@ -389,11 +390,12 @@ void JURN7M(Runtime& rt) {
   rt.write_line(C, "");
   int32_t ixsc1 = 0;
   rt.read_free(C, {&ixsc1});
-  // Any answer but 0 means the file XSC1, whose covariances this version
-  // cannot add yet.
-  if (ixsc1 != 0)
-    core::data_stop(rt, core::StopTo::Both,
-                    " IXSC1=1: THE COVARIANCES OF THE FILE XSC1 CANNOT BE ADDED BY THIS VERSION");
+  // IXSC1 = 1: the covariances derived from resonance parameters of the
+  // direct-access file XSC1 (written by YELKAF) are added to the matrix of
+  // every section read; the file must exist.  Any other value leaves it
+  // unused.
+  run.IXSC1 = ixsc1;
+  if (ixsc1 == 1) rt.open(kXsc1Unit, kXsc1FileName, xsc1_open_spec(core::Status::Old));
 
   // ---- the weight table: 640 weights, zeros past NF
   {
@@ -514,6 +516,7 @@ void JURN7M(Runtime& rt) {
   rt.close(kStandardCopyUnit);
   rt.close(kTapeUnit);
   rt.close(kXsUnit);
+  rt.close(kXsc1Unit);
   write_libraries(rt, names, nreac);
 }
 

@@ -9,6 +9,7 @@
 //       fine-group cross sections          3  the ENDF-6 tape with MF=33
 //    7  the covariance file XSCCOV        8, 9  the coarse libraries, formatted
 //       (no status)                             and binary (new, written at the end)
+//   16  the direct-access covariance file XSC1 (old, only for IXSC1 = 1)
 //   18  scratch: the coarse library in the making, in the text layout of the
 //       formatted library
 //    1  scratch: the copy of the reaction's covariance section
@@ -72,6 +73,7 @@ struct Jurn7mRun {
   // NI-type tables collapsed from the reaction's own section.
   int own_tables = 0;
 
+  int32_t IXSC1 = 0;     // 1: the file XSC1 is read (unit 16)
   int32_t LTY = 0;       // of the last NC-type sub-subsection
   bool STDPEND = false;  // a standard's section waits on unit 2
   float E1 = 0.0f;       // the energy range E(1), E(2) (listed only)

@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "covariance/jurn7m_run.h"
 #include "covariance/prcovm.h"
+#include "covariance/rescov.h"
 
 namespace vorn::covariance {
 
@@ -418,6 +419,17 @@ void PROC33(Jurn7mRun& run, int unit, const std::string& name) {
   rt.write(L, R"(" ",12X,1P,E17.3," - ",1P,E10.3,1P,E12.4)", {g.ec(1), g.ec(g.NGUSER + 1), sum});
   // Covariances derived from resonance parameters (the direct-access file
   // XSC1, IXSC1 = 1) are added to COV here, with this response.
+  RescovFrame f;
+  f.ec = g.EC;
+  f.ef = g.EF;
+  f.nf = g.NF;
+  f.ws = r.WS;
+  f.ws2 = r.WS2;
+  f.r = r.R;
+  f.ifg = r.IFG;
+  f.ilg = r.ILG;
+  RESCOV(rt, kXsc1Unit, run.IXSC1, run.MAT, name, f,
+         CovView{run.COV.values.data(), kMaxCoarseGroups});
 }
 
 }  // namespace vorn::covariance

@@ -240,7 +240,8 @@ TEST(Jurn7m, Stops) {
       {"coarse file of point values",
        [](Jurn7mFixture& fx) { fx.coarse = "C\n 0 1\n 1 2 2 8.0 0\n 1.7 5.0\n 5.0 5.0\n"; }, 1,
        false, "POINT VALUES (MODE=0)", -1},
-      {"IXSC1 1", [](Jurn7mFixture& fx) { fx.ixsc1 = "1"; }, 1, false, "XSC1", -1},
+      {"IXSC1 1 without the file XSC1", [](Jurn7mFixture& fx) { fx.ixsc1 = "1"; }, 2, false,
+       nullptr, -1},
       {"table energies falling",
        [&](Jurn7mFixture& fx) {
          rxa_section(fx,
