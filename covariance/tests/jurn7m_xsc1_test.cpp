@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/testkit/testkit.h"
 #include "core/units.h"
+#include "covariance/tests/jurn7m_fixture.h"
+#include "covariance/xsc1.h"
 #include "library/tests/tape_builder.h"
 #include "library/xslib.h"
 
@@ -224,6 +227,72 @@ TEST(Jurn7mXsc1, MissingFileIsAnErrorOfInput) {
   const JurnRun r = jurn7m(dir, "nofile", 1);
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("UNIT 16, FILE XSC1: file does not exist"), std::string::npos) << r.err;
+}
+
+// A reaction measured against a standard material: the standard's section
+// makes a search of its own under the name "NOTKNOWN" and the standard's
+// MAT.  XSC1 holds a matrix V for it on the coarse groups (1-3-8 MeV), so
+// the reaction's block gains V itself; its own search finds nothing.
+TEST(Jurn7mXsc1, StandardSectionSearchesUnderNotknown) {
+  namespace t = vorn::covariance::testing;
+  auto run = [](const std::string& ixsc1) {
+    auto fx = std::make_unique<t::Jurn7mFixture>();
+    t::Nc s300 = t::nc(1);
+    s300.mats = 300;
+    s300.mts = 1;
+    t::mf33(fx->tape, 100, 102, {t::Sub{0, -1, {s300}, {t::Jurn7mFixture::rxa_table()}}});
+    fx->tape.fend(100);
+    t::mf33(fx->tape, 200, 16, {t::Sub{0, -1, {}, {t::Jurn7mFixture::rxb_table()}}});
+    fx->tape.fend(200);
+    t::mf33(fx->tape, 300, 1,
+            {t::Sub{0, -1, {}, {t::ni(1, {1.0e-5, 3.5e6, 2.0e7}, {0.01, 0.04, 0.0})}}}, 92235.0);
+    fx->tape.fend(300).mend().tend();
+    fx->ixsc1 = ixsc1;
+    {
+      using namespace vorn::covariance;
+      vorn::core::Runtime rt;
+      rt.open(16, (fx->dir / "XSC1").string(), xsc1_open_spec(vorn::core::Status::New));
+      write_xsc1_title(rt, 16, "STANDARD");
+      const int32_t one = 1, mat = 300, n = 2;
+      WRDIRI(rt, 16, 2, {&one, 1});
+      WRDIRI(rt, 16, 3, {&mat, 1});
+      WRDIRI(rt, 16, 4, {&one, 1});
+      WRNAME(rt, 16, 5, "NOTKNOWN");
+      WRDIRI(rt, 16, 6, {&n, 1});
+      const std::vector<float> x = {1.0e6f, 3.0e6f, 8.0e6f}, r1 = {0.0625f, 0.015625f},
+                               r2 = {0.015625f, 0.25f};
+      WRDIRR(rt, 16, 7, x);
+      WRDIRR(rt, 16, 8, r1);
+      WRDIRR(rt, 16, 9, r2);
+      rt.close_all(false);
+    }
+    const auto r = fx->run();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return fx;
+  };
+  const auto plain = run("0");
+  const auto with = run("1");
+  auto values = [](const t::Jurn7mFixture& fx) {
+    const std::vector<std::string> l = fx.lines("out.xsccov");
+    std::vector<double> v;
+    for (int row = 1; row <= 2; ++row)
+      for (int k = 0; k < 2; ++k)
+        v.push_back(std::stod(l[static_cast<size_t>(row)].substr(10 * k, 10)));
+    return v;
+  };
+  const std::vector<double> a = values(*plain), b = values(*with);
+  const std::vector<double> v = {0.0625, 0.015625, 0.015625, 0.25};
+  for (size_t k = 0; k < 4; ++k)
+    EXPECT_NEAR(b[k], a[k] + v[k], 5e-4 * std::abs(a[k] + v[k])) << "place " << k;
+  const std::vector<std::string> l = vorn::testkit::read_lines(with->dir / "j.lst");
+  const auto own =
+      std::find(l.begin(), l.end(), "   SEARCH FOR COVARIANCE DATA OF:          100      RXA     ");
+  ASSERT_NE(own, l.end());
+  EXPECT_EQ(*(own + 4), " ARE NOT AVAILABLE ON THE FILE NO. 16");
+  const auto std_search =
+      std::find(l.begin(), l.end(), "   SEARCH FOR COVARIANCE DATA OF:          300      NOTKNOWN");
+  ASSERT_NE(std_search, l.end());
+  EXPECT_EQ(*(std_search + 2), "0SEARCH COMPLETED, NRC=    7");
 }
 
 }  // namespace
