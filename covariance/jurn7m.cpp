@@ -392,8 +392,9 @@ void JURN7M(Runtime& rt) {
   rt.read_free(C, {&ixsc1});
   // IXSC1 = 1: the covariances derived from resonance parameters of the
   // direct-access file XSC1 (written by YELKAF) are added to the matrix of
-  // every section read; the file must exist.  Any other value leaves it
-  // unused.
+  // every section read; the file must exist.  Like IWET, any answer other
+  // than 0 asks for the file.
+  if (ixsc1 != 0) ixsc1 = 1;
   run.IXSC1 = ixsc1;
   if (ixsc1 == 1) rt.open(kXsc1Unit, kXsc1FileName, xsc1_open_spec(core::Status::Old));
 

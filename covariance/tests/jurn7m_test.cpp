@@ -242,6 +242,8 @@ TEST(Jurn7m, Stops) {
        false, "POINT VALUES (MODE=0)", -1},
       {"IXSC1 1 without the file XSC1", [](Jurn7mFixture& fx) { fx.ixsc1 = "1"; }, 2, false,
        nullptr, -1},
+      {"IXSC1 2, taken as 1, without the file XSC1", [](Jurn7mFixture& fx) { fx.ixsc1 = "2"; }, 2,
+       false, nullptr, -1},
       {"table energies falling",
        [&](Jurn7mFixture& fx) {
          rxa_section(fx,
