@@ -59,12 +59,31 @@ inline void RANDM(double& xran) {
 
 // The walk's stream of random numbers: RANDM from 0.2.  Any type with
 // `double next()` can stand in for it (the tests pass chosen numbers).
-struct Randm {
-  double xran = kRandmStart;
+//
+// The numbers are made in blocks: the generator is a chain of dependent
+// products whose every step waits for the last, and a block lets that chain
+// run without the moves' branches in between.  The sequence is the same.
+class Randm {
+ public:
+  static constexpr int kBlock = 64;
   double next() {
-    RANDM(xran);
-    return xran;
+    if (pos_ == kBlock) refill();
+    return buf_[pos_++];
   }
+
+ private:
+  void refill() {
+    double x = last_;
+    for (int i = 0; i < kBlock; ++i) {
+      RANDM(x);
+      buf_[i] = x;
+    }
+    last_ = x;
+    pos_ = 0;
+  }
+  double last_ = kRandmStart;  // the last number made
+  int pos_ = kBlock;           // next number of the block to hand out
+  double buf_[kBlock] = {};
 };
 
 // The quadratic form of half the chi-square, fixed during the walk.
