@@ -1,5 +1,7 @@
 #include "montecarlo/walk.h"
 
+#include <immintrin.h>
+
 #include <cmath>
 #include <limits>
 
@@ -75,17 +77,117 @@ void form_product(const QuadForm& f, const double* phi, double* ap) {
 
 namespace detail {
 
-// Plain loops over contiguous columns: the compiler vectorises them element
-// by element, each element keeping its own order of additions (no fused
-// multiply-add, no reassociation).
-void ap_add1(double* __restrict ap, const double* __restrict ak, double d, int ng) {
-  for (int j = 0; j < ng; ++j) ap[j] = ap[j] + ak[j] * d;
+// The updates run element by element over contiguous columns, four
+// elements at a time where the processor has AVX, else two (SSE2): each
+// element is rounded exactly as the scalar expression, in the same order,
+// with no fused multiply-add.
+namespace {
+
+bool have_avx() {
+  static const bool avx = __builtin_cpu_supports("avx");
+  return avx;
 }
 
-void ap_add3(double* __restrict ap, const double* __restrict a1, double d1,
-             const double* __restrict a2, double d2, const double* __restrict a3, double d3,
-             int ng) {
-  for (int j = 0; j < ng; ++j) ap[j] = ((ap[j] + a1[j] * d1) + a2[j] * d2) + a3[j] * d3;
+__attribute__((target("avx"))) void ap_add3_avx(double* ap, const double* a1, double d1,
+                                                const double* a2, double d2, const double* a3,
+                                                double d3, int ng) {
+  const __m256d v1 = _mm256_set1_pd(d1);
+  const __m256d v2 = _mm256_set1_pd(d2);
+  const __m256d v3 = _mm256_set1_pd(d3);
+  int j = 0;
+  for (; j + 4 <= ng; j += 4) {
+    __m256d p = _mm256_loadu_pd(ap + j);
+    p = _mm256_add_pd(p, _mm256_mul_pd(_mm256_loadu_pd(a1 + j), v1));
+    p = _mm256_add_pd(p, _mm256_mul_pd(_mm256_loadu_pd(a2 + j), v2));
+    p = _mm256_add_pd(p, _mm256_mul_pd(_mm256_loadu_pd(a3 + j), v3));
+    _mm256_storeu_pd(ap + j, p);
+  }
+  for (; j < ng; ++j) ap[j] = ((ap[j] + a1[j] * d1) + a2[j] * d2) + a3[j] * d3;
+}
+
+__attribute__((target("avx"))) void axpy_avx(double* y, const double* x, double a, int n) {
+  const __m256d va = _mm256_set1_pd(a);
+  int j = 0;
+  for (; j + 4 <= n; j += 4)
+    _mm256_storeu_pd(
+        y + j, _mm256_add_pd(_mm256_loadu_pd(y + j), _mm256_mul_pd(_mm256_loadu_pd(x + j), va)));
+  for (; j < n; ++j) y[j] = y[j] + x[j] * a;
+}
+
+}  // namespace
+
+void axpy(double* y, const double* x, double a, int n) {
+  if (have_avx()) {
+    axpy_avx(y, x, a, n);
+    return;
+  }
+  const __m128d va = _mm_set1_pd(a);
+  int j = 0;
+  for (; j + 2 <= n; j += 2)
+    _mm_storeu_pd(y + j, _mm_add_pd(_mm_loadu_pd(y + j), _mm_mul_pd(_mm_loadu_pd(x + j), va)));
+  for (; j < n; ++j) y[j] = y[j] + x[j] * a;
+}
+
+void ap_add1(double* ap, const double* ak, double d, int ng) { axpy(ap, ak, d, ng); }
+
+void ap_add3(double* ap, const double* a1, double d1, const double* a2, double d2, const double* a3,
+             double d3, int ng) {
+  if (have_avx()) {
+    ap_add3_avx(ap, a1, d1, a2, d2, a3, d3, ng);
+    return;
+  }
+  const __m128d v1 = _mm_set1_pd(d1);
+  const __m128d v2 = _mm_set1_pd(d2);
+  const __m128d v3 = _mm_set1_pd(d3);
+  int j = 0;
+  for (; j + 2 <= ng; j += 2) {
+    __m128d p = _mm_loadu_pd(ap + j);
+    p = _mm_add_pd(p, _mm_mul_pd(_mm_loadu_pd(a1 + j), v1));
+    p = _mm_add_pd(p, _mm_mul_pd(_mm_loadu_pd(a2 + j), v2));
+    p = _mm_add_pd(p, _mm_mul_pd(_mm_loadu_pd(a3 + j), v3));
+    _mm_storeu_pd(ap + j, p);
+  }
+  for (; j < ng; ++j) ap[j] = ((ap[j] + a1[j] * d1) + a2[j] * d2) + a3[j] * d3;
+}
+
+// DCUR(I) + r(I)*d, rounded to a 32-bit real after each addition.
+void dose_add1(float* dcur, const float* r, double d, int nd) {
+  const __m128d vd = _mm_set1_pd(d);
+  int i = 0;
+  for (; i + 2 <= nd; i += 2) {
+    const __m128d c =
+        _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(dcur + i))));
+    const __m128d x =
+        _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(r + i))));
+    _mm_store_sd(reinterpret_cast<double*>(dcur + i),
+                 _mm_castps_pd(_mm_cvtpd_ps(_mm_add_pd(c, _mm_mul_pd(x, vd)))));
+  }
+  for (; i < nd; ++i)
+    dcur[i] = static_cast<float>(static_cast<double>(dcur[i]) + static_cast<double>(r[i]) * d);
+}
+
+void dose_add3(float* dcur, const float* r1, double d1, const float* r2, double d2, const float* r3,
+               double d3, int nd) {
+  const __m128d v1 = _mm_set1_pd(d1);
+  const __m128d v2 = _mm_set1_pd(d2);
+  const __m128d v3 = _mm_set1_pd(d3);
+  auto load2 = [](const float* p) {
+    return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+  };
+  auto round2 = [](__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); };
+  int i = 0;
+  for (; i + 2 <= nd; i += 2) {
+    __m128d c = load2(dcur + i);
+    c = round2(_mm_add_pd(c, _mm_mul_pd(load2(r1 + i), v1)));
+    c = round2(_mm_add_pd(c, _mm_mul_pd(load2(r2 + i), v2)));
+    _mm_store_sd(reinterpret_cast<double*>(dcur + i),
+                 _mm_castps_pd(_mm_cvtpd_ps(_mm_add_pd(c, _mm_mul_pd(load2(r3 + i), v3)))));
+  }
+  for (; i < nd; ++i) {
+    float v = static_cast<float>(static_cast<double>(dcur[i]) + static_cast<double>(r1[i]) * d1);
+    v = static_cast<float>(static_cast<double>(v) + static_cast<double>(r2[i]) * d2);
+    dcur[i] = static_cast<float>(static_cast<double>(v) + static_cast<double>(r3[i]) * d3);
+  }
 }
 
 }  // namespace detail
@@ -133,7 +235,7 @@ void WalkStatistics::record(const QuadForm& f, const DoseResponses& r, WalkState
     loop_phi_[static_cast<size_t>(k)] += pk;
     loop_phi_sq_[static_cast<size_t>(k)] += pk * pk;
     double* row = p_.data() + static_cast<size_t>(k) * static_cast<size_t>(ng_);
-    for (int l = k; l < ng_; ++l) row[l] += pk * phi[l];
+    detail::axpy(row + k, phi + k, pk, ng_ - k);
   }
   for (int i = 0; i < nd_; ++i) {
     const double v = w.dcur[static_cast<size_t>(i)];

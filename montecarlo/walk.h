@@ -54,36 +54,43 @@ inline void RANDM(double& xran) {
   const long double a = static_cast<long double>(xran) + static_cast<long double>(kRandmShift);
   xran = static_cast<double>(a);
   const long double p = a * a * a * a * static_cast<long double>(xran);
-  xran = static_cast<double>(p - std::floor(p));
+  // p - floor(p) for 0 <= p < 2**63 without changing the rounding mode: p
+  // less p rounded to an integer (adding and taking away 2**63 in the
+  // 64-bit mantissa), plus 1 where that rounded up.  Every step is exact.
+  const long double big = 9223372036854775808.0L;
+  const long double f = p - ((p + big) - big);
+  xran = static_cast<double>(f + (f < 0.0L ? 1.0L : 0.0L));
 }
 
 // The walk's stream of random numbers: RANDM from 0.2.  Any type with
 // `double next()` can stand in for it (the tests pass chosen numbers).
 //
-// The numbers are made in blocks: the generator is a chain of dependent
-// products whose every step waits for the last, and a block lets that chain
-// run without the moves' branches in between.  The sequence is the same.
+// The generator is a chain of dependent extended-precision products whose
+// every step waits for the last.  The stream keeps kAhead numbers made in
+// advance and makes one new number for every one it hands out: the new
+// number is needed only kAhead draws later, so the processor works on the
+// chain while the moves go on.  The sequence is the same.
 class Randm {
  public:
-  static constexpr int kBlock = 64;
+  static constexpr int kAhead = 64;  // a power of 2
+  Randm() {
+    for (int i = 0; i < kAhead; ++i) {
+      RANDM(last_);
+      ring_[i] = last_;
+    }
+  }
   double next() {
-    if (pos_ == kBlock) refill();
-    return buf_[pos_++];
+    const double x = ring_[pos_];
+    RANDM(last_);
+    ring_[pos_] = last_;
+    pos_ = (pos_ + 1) & (kAhead - 1);
+    return x;
   }
 
  private:
-  void refill() {
-    double x = last_;
-    for (int i = 0; i < kBlock; ++i) {
-      RANDM(x);
-      buf_[i] = x;
-    }
-    last_ = x;
-    pos_ = 0;
-  }
   double last_ = kRandmStart;  // the last number made
-  int pos_ = kBlock;           // next number of the block to hand out
-  double buf_[kBlock] = {};
+  int pos_ = 0;                // the next number to hand out
+  double ring_[kAhead];
 };
 
 // The quadratic form of half the chi-square, fixed during the walk.
@@ -184,6 +191,12 @@ namespace detail {
 void ap_add1(double* ap, const double* ak, double d, int ng);
 void ap_add3(double* ap, const double* a1, double d1, const double* a2, double d2, const double* a3,
              double d3, int ng);
+// y(J) += x(J)*a for J = 1..n, element by element.
+void axpy(double* y, const double* x, double a, int n);
+// DCUR(I) += r(I)*d for I = 1..ND, each addition rounded to a 32-bit real.
+void dose_add1(float* dcur, const float* r, double d, int nd);
+void dose_add3(float* dcur, const float* r1, double d1, const float* r2, double d2, const float* r3,
+               double d3, int nd);
 }  // namespace detail
 
 // One move of the walk (draws from the stream as the outcome says).
@@ -250,10 +263,7 @@ Move MCSTEP(Stream& rng, const MoveParams& p, const QuadForm& f, const DoseRespo
   float* dcur = w.dcur.data();
   if (pure_shift) {
     phi[k3 - 1] += s;
-    const float* r3 = r.dcs.data() + static_cast<size_t>(k3 - 1) * nd;
-    for (int i = 0; i < nd; ++i) {
-      dcur[i] = static_cast<float>(static_cast<double>(dcur[i]) + static_cast<double>(r3[i]) * s);
-    }
+    detail::dose_add1(dcur, r.dcs.data() + static_cast<size_t>(k3 - 1) * nd, s, nd);
     ++w.izog[static_cast<size_t>(k3 - 1)];
     detail::ap_add1(w.ap.data(), f.column(k3), s, ng);
   } else {
@@ -269,11 +279,7 @@ Move MCSTEP(Stream& rng, const MoveParams& p, const QuadForm& f, const DoseRespo
     const float* r1 = r.dcs.data() + static_cast<size_t>(k1 - 1) * nd;
     const float* r2 = r.dcs.data() + static_cast<size_t>(k2 - 1) * nd;
     const float* r3 = r.dcs.data() + static_cast<size_t>(k3 - 1) * nd;
-    for (int i = 0; i < nd; ++i) {
-      float v = static_cast<float>(static_cast<double>(dcur[i]) + static_cast<double>(r1[i]) * d1);
-      v = static_cast<float>(static_cast<double>(v) + static_cast<double>(r2[i]) * d2);
-      dcur[i] = static_cast<float>(static_cast<double>(v) + static_cast<double>(r3[i]) * s);
-    }
+    detail::dose_add3(dcur, r1, d1, r2, d2, r3, s, nd);
     ++w.izog[static_cast<size_t>(k1 - 1)];
     ++w.izog[static_cast<size_t>(k2 - 1)];
     ++w.izog[static_cast<size_t>(k3 - 1)];
