@@ -491,3 +491,22 @@ TEST(WalkStatistics, SamplesTheNormalTargetOfAnExactFit) {
     EXPECT_NEAR(run.res.chi2, ng / tempe1, 5.0 * std::sqrt(2.0 * ng / n_eff) / tempe1);
   }
 }
+
+TEST(WalkStatistics, QuotientsWithoutAValueAreNaN) {
+  // DELT = 0: chi-square never scatters, so LAMBDA has no value; a dose
+  // reaction without response has the mean 0, so its percentages have none.
+  Problem p = small_problem();
+  for (int k = 0; k < 3; ++k) p.dose.dcs[static_cast<size_t>(2 * k + 1)] = 0.0f;
+  const QuadForm f = form_of(p);
+  Randm rng;
+  const WalkRun run =
+      walk(rng, p, f, LoopParams{10, 3, 5}, MoveParams{0.0, 1.0}, {2.0, 3.0, 4.0}, {1, 1, 1});
+  for (const LoopReport& r : run.loops) {
+    EXPECT_TRUE(std::isnan(r.lambda));
+    EXPECT_EQ(r.dose_mean[1], 0.0);
+    EXPECT_TRUE(std::isnan(r.dose_sd[1]));
+    EXPECT_TRUE(std::isnan(r.dose_bias[1]));
+    EXPECT_FALSE(std::isnan(r.dose_sd[0]));
+    EXPECT_EQ(r.yes, 100.0);
+  }
+}
