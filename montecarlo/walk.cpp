@@ -150,18 +150,22 @@ void ap_add3(double* ap, const double* a1, double d1, const double* a2, double d
   for (; j < ng; ++j) ap[j] = ((ap[j] + a1[j] * d1) + a2[j] * d2) + a3[j] * d3;
 }
 
+// Two 32-bit reals widened to 64 bits, and back (the loads and stores of
+// 8 bytes carry no alignment).
+inline __m128d load2(const float* p) {
+  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+}
+inline void store2(float* p, __m128d v) {
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(_mm_cvtpd_ps(v)));
+}
+inline __m128d round2(__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
+
 // DCUR(I) + r(I)*d, rounded to a 32-bit real after each addition.
 void dose_add1(float* dcur, const float* r, double d, int nd) {
   const __m128d vd = _mm_set1_pd(d);
   int i = 0;
-  for (; i + 2 <= nd; i += 2) {
-    const __m128d c =
-        _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(dcur + i))));
-    const __m128d x =
-        _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(r + i))));
-    _mm_store_sd(reinterpret_cast<double*>(dcur + i),
-                 _mm_castps_pd(_mm_cvtpd_ps(_mm_add_pd(c, _mm_mul_pd(x, vd)))));
-  }
+  for (; i + 2 <= nd; i += 2)
+    store2(dcur + i, _mm_add_pd(load2(dcur + i), _mm_mul_pd(load2(r + i), vd)));
   for (; i < nd; ++i)
     dcur[i] = static_cast<float>(static_cast<double>(dcur[i]) + static_cast<double>(r[i]) * d);
 }
@@ -171,17 +175,12 @@ void dose_add3(float* dcur, const float* r1, double d1, const float* r2, double 
   const __m128d v1 = _mm_set1_pd(d1);
   const __m128d v2 = _mm_set1_pd(d2);
   const __m128d v3 = _mm_set1_pd(d3);
-  auto load2 = [](const float* p) {
-    return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
-  };
-  auto round2 = [](__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); };
   int i = 0;
   for (; i + 2 <= nd; i += 2) {
     __m128d c = load2(dcur + i);
     c = round2(_mm_add_pd(c, _mm_mul_pd(load2(r1 + i), v1)));
     c = round2(_mm_add_pd(c, _mm_mul_pd(load2(r2 + i), v2)));
-    _mm_store_sd(reinterpret_cast<double*>(dcur + i),
-                 _mm_castps_pd(_mm_cvtpd_ps(_mm_add_pd(c, _mm_mul_pd(load2(r3 + i), v3)))));
+    store2(dcur + i, _mm_add_pd(c, _mm_mul_pd(load2(r3 + i), v3)));
   }
   for (; i < nd; ++i) {
     float v = static_cast<float>(static_cast<double>(dcur[i]) + static_cast<double>(r1[i]) * d1);
