@@ -54,12 +54,7 @@ inline void RANDM(double& xran) {
   const long double a = static_cast<long double>(xran) + static_cast<long double>(kRandmShift);
   xran = static_cast<double>(a);
   const long double p = a * a * a * a * static_cast<long double>(xran);
-  // p - floor(p) for 0 <= p < 2**63 without changing the rounding mode: p
-  // less p rounded to an integer (adding and taking away 2**63 in the
-  // 64-bit mantissa), plus 1 where that rounded up.  Every step is exact.
-  const long double big = 9223372036854775808.0L;
-  const long double f = p - ((p + big) - big);
-  xran = static_cast<double>(f + (f < 0.0L ? 1.0L : 0.0L));
+  xran = static_cast<double>(p - std::floor(p));
 }
 
 // The walk's stream of random numbers: RANDM from 0.2.  Any type with
