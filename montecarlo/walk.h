@@ -61,31 +61,32 @@ inline void RANDM(double& xran) {
 // `double next()` can stand in for it (the tests pass chosen numbers).
 //
 // The generator is a chain of dependent extended-precision products whose
-// every step waits for the last.  The stream keeps kAhead numbers made in
-// advance and makes one new number for every one it hands out: the new
-// number is needed only kAhead draws later, so the processor works on the
-// chain while the moves go on.  The sequence is the same.
+// every step waits for the last.  The stream makes its numbers a few at a
+// time, in a loop of its own: the chain then runs without the moves'
+// branches in between, and the processor goes on with the moves while the
+// last links of a block are still being worked out.  The sequence is the
+// same.
 class Randm {
  public:
-  static constexpr int kAhead = 64;  // a power of 2
-  Randm() {
-    for (int i = 0; i < kAhead; ++i) {
-      RANDM(last_);
-      ring_[i] = last_;
-    }
-  }
+  static constexpr int kBlock = 4;  // numbers made at a time
   double next() {
-    const double x = ring_[pos_];
-    RANDM(last_);
-    ring_[pos_] = last_;
-    pos_ = (pos_ + 1) & (kAhead - 1);
-    return x;
+    if (pos_ == kBlock) refill();
+    return block_[pos_++];
   }
 
  private:
+  void refill() {
+    double x = last_;
+    for (int i = 0; i < kBlock; ++i) {
+      RANDM(x);
+      block_[i] = x;
+    }
+    last_ = x;
+    pos_ = 0;
+  }
   double last_ = kRandmStart;  // the last number made
-  int pos_ = 0;                // the next number to hand out
-  double ring_[kAhead];
+  int pos_ = kBlock;           // the next number of the block to hand out
+  double block_[kBlock] = {};
 };
 
 // The quadratic form of half the chi-square, fixed during the walk.
