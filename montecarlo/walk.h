@@ -165,7 +165,7 @@ struct MoveParams {
 
 // How a move ended.
 enum class Move {
-  Yes,          // accepted, Q not raised (2 + 3 numbers drawn)
+  Yes,          // accepted, Q not raised (5 numbers drawn)
   Yes1,         // accepted, Q raised (6 numbers)
   Chance,       // refused by the acceptance draw (6 numbers)
   DrainK1,      // refused: the transfer would make group K1 negative (2 numbers)
