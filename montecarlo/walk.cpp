@@ -170,8 +170,37 @@ void dose_add1(float* dcur, const float* r, double d, int nd) {
     dcur[i] = static_cast<float>(static_cast<double>(dcur[i]) + static_cast<double>(r[i]) * d);
 }
 
+namespace {
+__attribute__((target("avx"))) void dose_add3_avx(float* dcur, const float* r1, double d1,
+                                                  const float* r2, double d2, const float* r3,
+                                                  double d3, int nd) {
+  const __m256d v1 = _mm256_set1_pd(d1);
+  const __m256d v2 = _mm256_set1_pd(d2);
+  const __m256d v3 = _mm256_set1_pd(d3);
+  int i = 0;
+  for (; i + 4 <= nd; i += 4) {
+    __m256d c = _mm256_cvtps_pd(_mm_loadu_ps(dcur + i));
+    c = _mm256_add_pd(c, _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(r1 + i)), v1));
+    c = _mm256_cvtps_pd(_mm256_cvtpd_ps(c));
+    c = _mm256_add_pd(c, _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(r2 + i)), v2));
+    c = _mm256_cvtps_pd(_mm256_cvtpd_ps(c));
+    c = _mm256_add_pd(c, _mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(r3 + i)), v3));
+    _mm_storeu_ps(dcur + i, _mm256_cvtpd_ps(c));
+  }
+  for (; i < nd; ++i) {
+    float v = static_cast<float>(static_cast<double>(dcur[i]) + static_cast<double>(r1[i]) * d1);
+    v = static_cast<float>(static_cast<double>(v) + static_cast<double>(r2[i]) * d2);
+    dcur[i] = static_cast<float>(static_cast<double>(v) + static_cast<double>(r3[i]) * d3);
+  }
+}
+}  // namespace
+
 void dose_add3(float* dcur, const float* r1, double d1, const float* r2, double d2, const float* r3,
                double d3, int nd) {
+  if (have_avx()) {
+    dose_add3_avx(dcur, r1, d1, r2, d2, r3, d3, nd);
+    return;
+  }
   const __m128d v1 = _mm_set1_pd(d1);
   const __m128d v2 = _mm_set1_pd(d2);
   const __m128d v3 = _mm_set1_pd(d3);

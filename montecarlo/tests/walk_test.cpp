@@ -510,3 +510,38 @@ TEST(WalkStatistics, QuotientsWithoutAValueAreNaN) {
     EXPECT_EQ(r.yes, 100.0);
   }
 }
+
+TEST(Updates, VectorUpdatesRoundEveryElementAsTheScalarFormula) {
+  // Lengths around the vector widths, values whose sums round.
+  for (int n = 0; n <= 19; ++n) {
+    std::vector<double> ap(static_cast<size_t>(n)), a1(ap), a2(ap), a3(ap);
+    std::vector<float> dc(static_cast<size_t>(n)), r1(dc), r2(dc), r3(dc);
+    for (int j = 0; j < n; ++j) {
+      const size_t s = static_cast<size_t>(j);
+      ap[s] = 1.0 / (j + 3.0);
+      a1[s] = std::sqrt(j + 2.0);
+      a2[s] = -1.0 / (j + 7.0);
+      a3[s] = std::cos(j + 0.5);
+      dc[s] = static_cast<float>(0.1 * (j + 1));
+      r1[s] = static_cast<float>(1.0 / (j + 1.5));
+      r2[s] = static_cast<float>(std::sin(j + 1.0));
+      r3[s] = static_cast<float>(std::exp(-0.3 * j));
+    }
+    const double d1 = 0.1234567, d2 = -0.7654321, d3 = 1.0 / 3.0;
+    std::vector<double> ap3 = ap, ap1 = ap;
+    vorn::montecarlo::detail::ap_add3(ap3.data(), a1.data(), d1, a2.data(), d2, a3.data(), d3, n);
+    vorn::montecarlo::detail::ap_add1(ap1.data(), a1.data(), d1, n);
+    std::vector<float> dc3 = dc, dc1 = dc;
+    vorn::montecarlo::detail::dose_add3(dc3.data(), r1.data(), d1, r2.data(), d2, r3.data(), d3, n);
+    vorn::montecarlo::detail::dose_add1(dc1.data(), r1.data(), d1, n);
+    for (int j = 0; j < n; ++j) {
+      const size_t s = static_cast<size_t>(j);
+      EXPECT_EQ(ap3[s], ((ap[s] + a1[s] * d1) + a2[s] * d2) + a3[s] * d3) << n << " " << j;
+      EXPECT_EQ(ap1[s], ap[s] + a1[s] * d1);
+      float v = static_cast<float>(double(dc[s]) + double(r1[s]) * d1);
+      v = static_cast<float>(double(v) + double(r2[s]) * d2);
+      EXPECT_EQ(dc3[s], static_cast<float>(double(v) + double(r3[s]) * d3)) << n << " " << j;
+      EXPECT_EQ(dc1[s], static_cast<float>(double(dc[s]) + double(r1[s]) * d1));
+    }
+  }
+}
