@@ -38,19 +38,6 @@ void line(Runtime& rt, std::string_view text) { rt.write_line(L, text); }
 // Messages before a stop about the data go to the listing.
 constexpr core::StopTo kStopTo = core::StopTo::Listing;
 
-// The 80-character headline of a formatted file (20A4); an end of the file
-// is an error of input.
-std::string read_headline(Runtime& rt, int unit) {
-  std::array<std::string, core::kHeadlineWords> w;
-  core::InRefs refs;
-  for (auto& s : w) {
-    s.assign(core::kWordLength, ' ');
-    refs.add(core::Text{&s, core::kWordLength});
-  }
-  rt.read(unit, measure::HEADLINE_LAYOUT, refs);
-  return core::join_words(w);
-}
-
 // ------------------------------------------------------------------ RDACT
 
 // The activity covariance file on unit 39: standard deviations replace those
@@ -112,8 +99,9 @@ void xs_covariance_block(Runtime& rt, KledonData& d, int i) {
     fault = "REACTION " + b.name + " IS NOT ACTIVITY REACTION " + d.rxname(i);
   }
   if (!fault.empty()) {
-    core::data_stop(rt, kStopTo, R"(" CROSS SECTION COVARIANCE BLOCK",I4," (",2A4,"): ",A)",
-                    {i, b.name.substr(0, 4), b.name.substr(4, 4), fault});
+    core::Values v{i};
+    core::add_words(v, b.name, 2).add(fault);
+    core::data_stop(rt, kStopTo, R"(" CROSS SECTION COVARIANCE BLOCK",I4," (",2A4,"): ",A)", v);
   }
   if (!covariance::read_xsccov_rows(rt, UNIT_XSCCOV, b, 0).ok()) read_error();
 
@@ -214,19 +202,9 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
   (void)spectra::fluence_groups(rt, f);
   p.has_u = f.columns == 3;
 
-  // F0 and U are 64-bit: the values are taken again from the data lines as
-  // they are written, not through the 32-bit values of the shared reader.
+  // F0 and U are 64-bit: the values as the reader keeps them.  The
+  // energies are 32-bit.
   const int kg = d.KG;
-  std::vector<double> val(static_cast<size_t>(kg), 0.0);
-  std::vector<double> unc(static_cast<size_t>(kg), 0.0);
-  rt.rewind(UNIT_FLU);
-  for (int i = 0; i < 3; ++i) (void)rt.read_line(UNIT_FLU);
-  for (int k = 1; k <= kg; ++k) {
-    float energy = 0.0f;
-    core::InRefs refs{&energy, &val[k - 1]};
-    if (p.has_u) refs.add(&unc[k - 1]);
-    rt.read_free(UNIT_FLU, refs);
-  }
   rt.close(UNIT_FLU);
 
   // Boundaries in MeV: energies in eV times 1.0E-6, in keV times 1.0E-3
@@ -236,9 +214,10 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
                           : f.mev == 2 ? 1.0E3
                                        : 1.0;  // per eV, per keV -> per MeV
   for (int k = 1; k <= kg; ++k) {
-    d.e(k) = static_cast<float>(static_cast<double>(f.energies[k - 1]) * to_mev);
+    d.e(k) =
+        static_cast<float>(static_cast<float>(f.energies[k - 1]) * static_cast<double>(to_mev));
   }
-  d.e(kg + 1) = static_cast<float>(static_cast<double>(f.top) * to_mev);
+  d.e(kg + 1) = static_cast<float>(static_cast<float>(f.top) * static_cast<double>(to_mev));
   if (const int bad = measure::first_non_ascending(
           std::span<const float>(d.E.data(), static_cast<size_t>(kg + 1)));
       bad != 0) {
@@ -255,8 +234,8 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
     double to_group = 1.0;
     if (f.mode == 1) to_group = (hi - lo) * per_unit;
     if (f.mode == 3) to_group = std::log(hi / lo);
-    d.f0(k) = val[k - 1] * to_group;
-    p.u[k - 1] = unc[k - 1] * to_group;
+    d.f0(k) = f.values[k - 1] * to_group;
+    p.u[k - 1] = (p.has_u ? f.uncertainties[k - 1] : 0.0) * to_group;
   }
 }
 
@@ -498,7 +477,16 @@ void RDACT(Runtime& rt, KledonData& d) {
   line(rt, " INPUT ACTIVITY FILE: " + core::fixed(name, core::kFileNameLength));
   rt.open(UNIT_ACT, name, Status::Old);
 
-  d.HEADLINE = read_headline(rt, UNIT_ACT);
+  // The headline, KA and the reaction lines: name, activity and standard
+  // deviation in per cent (columns 1-28), in 64 bits; a line missing or
+  // unreadable is an error of input.
+  measure::ActReadSpec spec;
+  spec.layout = measure::RxLayout::Activities;
+  spec.max_reactions = MAX_ACT;
+  spec.lenient = false;
+  spec.reals64 = true;
+  const measure::ActFile f = measure::read_actfil(rt, UNIT_ACT, spec);
+  d.HEADLINE = f.headline;
   line(rt, " ");
   line(rt, " HEADLINE ACTIVITY FILE:");
   line(rt, " ");
@@ -506,24 +494,16 @@ void RDACT(Runtime& rt, KledonData& d) {
   line(rt, "");
   line(rt, "");
 
-  int32_t ka = 0;
-  rt.read_free(UNIT_ACT, {&ka});
-  core::check_count(UNIT_ACT, rt.file_name(UNIT_ACT), "NUMBER OF ACTIVITY REACTIONS KA", ka, 0,
-                    MAX_ACT);
+  const int32_t ka = f.na;
   d.KA = ka;
   if (ka == 0) {
     core::data_stop(rt, kStopTo,
                     " NO ACTIVITY REACTIONS ON THE ACTIVITY FILE (KA=0): NOTHING TO ADJUST");
   }
-
-  // The reaction lines: name, activity and standard deviation in per cent
-  // (columns 1-28); a line missing or unreadable is an error of input.
-  const std::string_view layout = measure::rxline_read_layout(measure::RxLayout::Activities);
-  std::vector<double> pct(static_cast<size_t>(ka));
+  const std::vector<double>& pct = f.sd64;
   for (int i = 1; i <= ka; ++i) {
-    std::string name(core::kNameLength, ' ');
-    rt.read(UNIT_ACT, layout, {core::Text{&name, core::kNameLength}, &d.act(i), &pct[i - 1]});
-    d.rxname(i) = name;
+    d.rxname(i) = f.lines[i - 1].name;
+    d.act(i) = f.activity64[i - 1];
   }
 
   prompt(rt, {" GIVE FACTOR FOR MULTIPLICATION WITH ACTIVITIES"});
@@ -537,9 +517,8 @@ void RDACT(Runtime& rt, KledonData& d) {
   for (int i = 1; i <= ka; ++i) {
     const double pc = pct[i - 1];
     d.act(i) = static_cast<double>(factor) * d.act(i);
-    const std::string& nm = d.rxname(i);
-    core::Values v{i, nm.substr(0, 4), nm.substr(4, 4)};
-    v.add(static_cast<float>(d.act(i)));
+    core::Values v{i};
+    core::add_words(v, d.rxname(i), 2).add(static_cast<float>(d.act(i)));
     v.add(static_cast<float>(d.act(i) * pc / 100.0));
     v.add(static_cast<float>(pc));
     rt.write(L, R"(" ",I4,2X,2A4,1P,E12.4,2X,"+-",E12.4,2X," +-",0P,F8.3,"%")", v);
@@ -591,23 +570,16 @@ void RDXSEC(Runtime& rt, KledonData& d) {
   line(rt, "");
   line(rt, " BINARY CROSS SECTION INPUT FILE:  " + core::fixed(name, core::kFileNameLength));
 
-  // Header records: boundaries, covers (skipped), number of reactions.
-  const int32_t mpl1 =
-      library::read_b_count(rt, UNIT_XSLIB, "NUMBER OF GROUP BOUNDARIES MPL1", 2, MAX_BOUNDS);
-  d.KG = mpl1 - 1;
-  const std::vector<float> bounds = library::read_b_values(rt, UNIT_XSLIB, mpl1);
-  if (const int bad = measure::first_non_ascending(bounds); bad != 0) {
+  // Header records: boundaries, covers (not used), number of reactions.
+  const library::BinaryHeader h = library::read_b_header_records(rt, UNIT_XSLIB, MAX_BOUNDS);
+  d.KG = h.groups();
+  if (const int bad = measure::first_non_ascending(h.boundaries); bad != 0) {
     core::data_stop(rt, kStopTo,
                     R"(" BINARY CROSS SECTION FILE: BOUNDARIES NOT ASCENDING AT GROUP",I5)", {bad});
   }
-  std::copy(bounds.begin(), bounds.end(), d.E.begin());
-  const int32_t nc = library::read_b_nc(rt, UNIT_XSLIB);
-  for (int c = 0; c < nc; ++c) {
-    (void)library::read_b_cover_code(rt, UNIT_XSLIB);
-    (void)library::read_b_values(rt, UNIT_XSLIB, d.KG);
-  }
-  const int32_t nl = library::read_b_nl(rt, UNIT_XSLIB);
-  const int32_t nskip = 2 * nc + 4;
+  std::copy(h.boundaries.begin(), h.boundaries.end(), d.E.begin());
+  const int32_t nl = h.nl;
+  const int32_t nskip = h.nskip();
 
   int32_t k = 0;
   std::vector<int> missing;
@@ -636,7 +608,7 @@ void RDXSEC(Runtime& rt, KledonData& d) {
     const bool found = unfold::FINDRX(rt, d.list(j), nl, k, nskip);
     library::Reaction r;
     if (unfold::read_found_reaction(rt, found, d.KG, r)) {
-      d.list(j) = core::fixed(r.short_name, 8);
+      d.list(j) = core::fixed(r.short_name, core::kNameLength);
       for (int g = 1; g <= d.KG; ++g) d.crossd(j, g) = r.values[g - 1];
     }
   }

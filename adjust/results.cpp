@@ -10,6 +10,7 @@
 #include "adjust/prcorr.h"
 #include "core/text.h"
 #include "core/values.h"
+#include "spectra/flufil.h"
 #include "spectra/plotob.h"
 
 namespace vorn::adjust {
@@ -79,13 +80,6 @@ void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
               "  PER DLNE        +-");
   empty(rt, 2);
 
-  rt.rewind(UNIT_FLUOUT);
-  std::string head = d.HEADLINE.substr(0, 80);
-  head.resize(80, ' ');
-  rt.write_line(UNIT_FLUOUT, head);
-  rt.write_free(UNIT_FLUOUT, {1, 1});
-  rt.write_free(UNIT_FLUOUT, {1, kg, kg, d.e(kg + 1)});
-
   float norm = 0.0f;
   for (int k = 1; k <= kg; ++k) {
     const double phi = w.PHIOUT[k - 1];
@@ -94,12 +88,21 @@ void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
     const float se = static_cast<float>(w.SDPHI[k - 1] / d.width(k));
     w.plot1[k - 1] = fe;
     w.plot2[k - 1] = se;
-    rt.write(UNIT_FLUOUT, R"(" ",3(E12.6,",  "))", {d.e(k), fe, se});
     const double pct = f32(lines::ratio(w.SDPHI[k - 1] * 100.0, phi));
     const double fl = f32(phi / std::log(static_cast<double>(d.e(k + 1)) / d.e(k)));
     put(rt, " " + lines::fi(k, 4) + lines::fe(d.e(k), 12, 4, 0) + lines::fe(fe, 12, 4) +
                 lines::fe(f32(phi), 12, 4) + lines::fe(fl, 12, 4) + lines::ff(pct, 10, 2) + "%");
   }
+
+  rt.rewind(UNIT_FLUOUT);
+  spectra::write_fluence_file(rt, UNIT_FLUOUT, spectra::kKledonLayout,
+                              {.headline = d.HEADLINE,
+                               .mode = 1,
+                               .mev = 1,
+                               .top = d.e(kg + 1),
+                               .energies = std::span<const float>(d.E.data(), kg),
+                               .values = w.plot1,
+                               .third = w.plot2});
 
   spectra::WRPLOT(rt, {.x = std::span<const float>(d.E.data(), static_cast<size_t>(kg) + 1),
                        .y = std::span<const float>(w.plot1.data(), static_cast<size_t>(kg) + 1),

@@ -1,14 +1,16 @@
 #include "covariance/xsccov.h"
 
+#include <array>
 #include <span>
+
+#include "core/text.h"
 
 namespace vorn::covariance {
 
 void write_xsccov_block(core::Runtime& rt, int unit, const XsccovBlock& b) {
-  std::string name = b.name;
-  name.resize(8, ' ');
-  rt.write(unit, XSCCOV_HEADER_LAYOUT,
-           {name.substr(0, 4), name.substr(4, 4), b.mat, b.mt, b.nguser, b.ifg, b.ilg});
+  core::Values head;
+  core::add_words(head, b.name, 2).add(b.mat).add(b.mt).add(b.nguser).add(b.ifg).add(b.ilg);
+  rt.write(unit, XSCCOV_HEADER_LAYOUT, head);
   const int n = b.rows();
   for (int j = 0; j < n; ++j) {
     core::Values row;
@@ -21,12 +23,14 @@ void write_xsccov_block(core::Runtime& rt, int unit, const XsccovBlock& b) {
 std::string xsccov_row_layout(int scale) { return scale == 1 ? "1P,8E10.3" : "8E10.3"; }
 
 core::ReadResult read_xsccov_header(core::Runtime& rt, int unit, XsccovBlock& b) {
-  std::string w1(4, ' '), w2(4, ' ');
+  std::array<std::string, 2> w{std::string(core::kWordLength, ' '),
+                               std::string(core::kWordLength, ' ')};
   b.values.clear();
-  core::ReadResult res = rt.try_read(
-      unit, XSCCOV_HEADER_LAYOUT,
-      {core::Text{&w1, 4}, core::Text{&w2, 4}, &b.mat, &b.mt, &b.nguser, &b.ifg, &b.ilg});
-  b.name = w1 + w2;
+  core::ReadResult res =
+      rt.try_read(unit, XSCCOV_HEADER_LAYOUT,
+                  {core::Text{&w[0], core::kWordLength}, core::Text{&w[1], core::kWordLength},
+                   &b.mat, &b.mt, &b.nguser, &b.ifg, &b.ilg});
+  b.name = core::join_words(w);
   return res;
 }
 

@@ -230,8 +230,8 @@ int32_t read_b_count(core::Runtime& rt, int unit, const std::string& what, int32
   return n;
 }
 
-int32_t read_b_mpl1(core::Runtime& rt, int unit) {
-  return read_b_count(rt, unit, "NUMBER OF BOUNDARIES MPL1", kMinBoundaries, kMaxBoundaries);
+int32_t read_b_mpl1(core::Runtime& rt, int unit, int32_t max_boundaries) {
+  return read_b_count(rt, unit, "NUMBER OF BOUNDARIES MPL1", kMinBoundaries, max_boundaries);
 }
 
 int32_t read_b_nc(core::Runtime& rt, int unit) {
@@ -279,9 +279,9 @@ Reaction read_b_reaction(core::Runtime& rt, int unit, int m) {
   return r;
 }
 
-BinaryHeader read_b_header_records(core::Runtime& rt, int unit) {
+BinaryHeader read_b_header_records(core::Runtime& rt, int unit, int32_t max_boundaries) {
   BinaryHeader h;
-  const int32_t mpl1 = read_b_mpl1(rt, unit);
+  const int32_t mpl1 = read_b_mpl1(rt, unit, max_boundaries);
   h.boundaries = read_b_values(rt, unit, mpl1);
   const int32_t nc = read_b_nc(rt, unit);
   for (int32_t i = 0; i < nc; ++i) {

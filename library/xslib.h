@@ -152,9 +152,10 @@ void write_xslibb(core::Runtime& rt, int unit, const Library& lib, int code_byte
 // A count record, checked to lie in [min, max].
 int32_t read_b_count(core::Runtime& rt, int unit, const std::string& what, int32_t min,
                      int32_t max);
-int32_t read_b_mpl1(core::Runtime& rt, int unit);  // 2..641
-int32_t read_b_nc(core::Runtime& rt, int unit);    // >= 0
-int32_t read_b_nl(core::Runtime& rt, int unit);    // >= 0
+// MPL1, 2..max_boundaries (the caller's table limit, 641 at the most).
+int32_t read_b_mpl1(core::Runtime& rt, int unit, int32_t max_boundaries = kMaxBoundaries);
+int32_t read_b_nc(core::Runtime& rt, int unit);  // >= 0
+int32_t read_b_nl(core::Runtime& rt, int unit);  // >= 0
 // The first n 32-bit reals of the next record.
 std::vector<float> read_b_values(core::Runtime& rt, int unit, int n);
 // The cover-code record, 2 or 4 bytes (or any width of at least 2): the
@@ -176,7 +177,9 @@ struct BinaryHeader {
   int groups() const { return static_cast<int>(boundaries.size()) - 1; }
   int nskip() const { return 2 * static_cast<int>(covers.size()) + 4; }
 };
-BinaryHeader read_b_header_records(core::Runtime& rt, int unit);
+// MPL1 is checked against the caller's table limit.
+BinaryHeader read_b_header_records(core::Runtime& rt, int unit,
+                                   int32_t max_boundaries = kMaxBoundaries);
 // The whole file.
 Library read_xslibb(core::Runtime& rt, int unit);
 

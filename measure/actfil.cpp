@@ -91,8 +91,17 @@ ActFile read_actfil(core::Runtime& rt, int unit, const ActReadSpec& spec) {
   core::check_count(unit, rt.file_name(unit), "NUMBER OF ACTIVITIES", na, 0, spec.max_reactions);
   f.na = na;
   f.lines.assign(static_cast<size_t>(na), RxLine{});
+  if (spec.reals64) {
+    f.activity64.assign(static_cast<size_t>(na), 0.0);
+    f.sd64.assign(static_cast<size_t>(na), 0.0);
+  }
   for (int32_t i = 0; i < na; ++i) {
-    r = try_read_rxline(rt, unit, f.lines[i], spec.layout);
+    if (spec.reals64)
+      r = rt.try_read(
+          unit, rxline_read_layout(spec.layout),
+          {core::Text{&f.lines[i].name, core::kNameLength}, &f.activity64[i], &f.sd64[i]});
+    else
+      r = try_read_rxline(rt, unit, f.lines[i], spec.layout);
     if (!r.ok()) {
       if (!spec.lenient) fault(rt, unit, r, "REACTION LINE " + std::to_string(i + 1));
       f.complete = false;

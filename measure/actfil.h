@@ -95,6 +95,9 @@ struct ActFile {
   // As read: false when a headline, the count or a line could not be read and
   // the reading stopped there (lenient readers only).
   bool complete = true;
+  // As read with ActReadSpec::reals64: the activities and standard
+  // deviations of the lines, na each, in 64 bits (the lines then hold 0).
+  std::vector<double> activity64, sd64;
 };
 
 // Writes lines 1..2+NA: headline (20A4), the number of lines (I5), one
@@ -110,6 +113,9 @@ struct ActReadSpec {
   // headline, count or reaction line ends the reading silently (complete =
   // false); NA keeps the value read.  Strict: such a fault is an IoError.
   bool lenient = true;
+  // KLEDON: the activity and its standard deviation read into 64-bit reals
+  // (ActFile::activity64, sd64), for the Activities layouts.
+  bool reals64 = false;
 };
 
 // Reads lines 1..2+NA: headline (20A4), NA in free form, NA reaction lines.

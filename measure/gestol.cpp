@@ -29,6 +29,7 @@
 #include "measure/gestol.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -37,6 +38,7 @@
 #include "core/text.h"
 #include "measure/actfil.h"
 #include "measure/readfault.h"
+#include "spectra/flufil.h"
 #include "spectra/plotob.h"
 
 namespace vorn::measure {
@@ -312,7 +314,7 @@ void Run::activity_part() {
   for (int32_t i = 0; i < na; ++i) {
     const size_t k = static_cast<size_t>(i);
     RxLine line;
-    line.name = core::fixed(w1[k] + w2[k], core::kNameLength);
+    line.name = core::join_words(std::array<std::string, 2>{w1[k], w2[k]});
     line.activity = activity[k];
     line.sd = cov.sd[k];
     const MatMt m = lookup_code(codes_, line.name);
@@ -386,9 +388,6 @@ void Run::fluence_part() {
   fc.sd = x;
 
   // The fluence file: per MeV, with absolute deviations per MeV.
-  rt_.write(FLUENCE, HEADLINE_LAYOUT, core::words(flu_head, core::kHeadlineWords));
-  rt_.write_free(FLUENCE, {1, 1});
-  rt_.write_free(FLUENCE, {1, ng, ng, eg[ng], 1});
   // The plot arrays are the stores of 641 values; past the last group they
   // hold zeros.
   std::vector<float> y(GESTOL_STORE, 0.0F), z(GESTOL_STORE, 0.0F);
@@ -399,10 +398,18 @@ void Run::fluence_part() {
     f[k] = static_cast<float>(static_cast<double>(f[k]) /
                               (static_cast<double>(eg[k + 1]) - static_cast<double>(eg[k])));
     x[k] = static_cast<float>(static_cast<double>(x[k]) * static_cast<double>(f[k]) / 100.0);
-    rt_.write(FLUENCE, R"(" ",1P,3(E12.5,",  "))", {eg[k], f[k], x[k]});
     y[k] = f[k];
     z[k] = x[k];
   }
+  spectra::write_fluence_file(rt_, FLUENCE, spectra::kGestolPriorLayout,
+                              {.headline = flu_head,
+                               .mode = 1,
+                               .mev = 1,
+                               .top = eg[ng],
+                               .iun = 1,
+                               .energies = std::span<const float>(eg).first(ng),
+                               .values = f,
+                               .third = x});
   fluence_sum_ = sum;
   rt_.write(kListingUnit, R"(" ",/," NORM OF OUTPUT FLUENCE: ",1P,E12.4)", {sum});
   const std::string title = core::fixed(flu_name_, core::kFileNameLength).substr(0, 14) + "OUTPUT";
@@ -479,13 +486,15 @@ void Run::weighting_part() {
   if (ngw > 0 && !(normw > 0.0F))
     stop(R"(" NORM OF THE WEIGHTING SPECTRUM IS",1P,E12.4,", STOP!")", {normw});
 
-  rt_.write(WEIGHTING, HEADLINE_LAYOUT, core::words(head, core::kHeadlineWords));
-  rt_.write_line(WEIGHTING, " 1,  1,");
-  rt_.write(WEIGHTING, R"(" 1,",I5," , ",I5,", ",E12.5,",",I4)", {ngw, ngw, ew[ngw], 0});
-  for (int32_t i = 0; i < ngw; ++i) {
-    const size_t k = static_cast<size_t>(i);
-    rt_.write(WEIGHTING, R"(" ",1P,3(E12.5,",  "))", {ew[k], w.per_mev[k], w.per_mev[k]});
-  }
+  spectra::write_fluence_file(rt_, WEIGHTING, spectra::kGestolWeightingLayout,
+                              {.headline = head,
+                               .mode = 1,
+                               .mev = 1,
+                               .top = ew[ngw],
+                               .iun = 0,
+                               .energies = std::span<const float>(ew).first(ngw),
+                               .values = w.per_mev,
+                               .third = w.per_mev});
   if (w.corrected)
     rt_.write(kListingUnit, R"(" ",/," SPECTRAL FLUENCE VALUES OF THE WEIGHTING",/,)"
                             R"(" SPECTRUM WERE FOUND TO VANISH. THESE VALUES WERE CORRECTED",/,)"

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <variant>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/freeform.h"
@@ -12,20 +14,41 @@
 
 namespace vorn::spectra {
 
-namespace {
-
-constexpr const char* kHeadLayout = "20A4";
-constexpr const char* kModeLayout = R"(" ",2(I4,","))";
-constexpr const char* kCountLayout = R"(" ",3(I4,","),1P,E12.5,", ",I4)";
-constexpr const char* kDataLayout = R"(" ",1P,3(E12.4,","))";
-
-}  // namespace
-
 // ---------------------------------------------------------------- writing
 
-void WRFLUF(core::Runtime& rt, int unit, std::span<const float> el, std::span<float> flux,
-            std::span<float> unc, int32_t size, int32_t n, std::string_view headline, int32_t mode,
-            int32_t mev, int32_t iun) {
+void write_fluence_file(core::Runtime& rt, int unit, const FluenceLayout& layout,
+                        const FluenceValues& v) {
+  const size_t n = v.energies.size();
+  if (v.values.size() < n || (!v.third.empty() && v.third.size() < n))
+    throw std::invalid_argument("write_fluence_file: fewer values than energies");
+  const int32_t groups = static_cast<int32_t>(n);
+
+  rt.write(unit, "20A4", core::words(v.headline, core::kHeadlineWords));
+
+  const core::Values modes{v.mode, v.mev};
+  if (layout.modes.empty())
+    rt.write_free(unit, modes);
+  else
+    rt.write(unit, layout.modes, modes);
+
+  core::Values counts{1, groups, groups, v.top};
+  if (layout.counts_iun) counts.add(v.iun);
+  if (layout.counts.empty())
+    rt.write_free(unit, counts);
+  else
+    rt.write(unit, layout.counts, counts);
+
+  for (size_t i = 0; i < n; ++i) {
+    if (v.third.empty())
+      rt.write(unit, layout.data, {v.energies[i], v.values[i]});
+    else
+      rt.write(unit, layout.data, {v.energies[i], v.values[i], v.third[i]});
+  }
+}
+
+void WRFLUF(core::Runtime& rt, int unit, std::span<const float> el, std::span<const float> flux,
+            std::span<const float> unc, int32_t size, int32_t n, std::string_view headline,
+            int32_t mode, int32_t mev, int32_t iun) {
   if (size < 1 || static_cast<size_t>(size) > el.size())
     throw std::invalid_argument("WRFLUF: size outside the boundary array");
   if (n < 0 || static_cast<size_t>(n) + 1 > el.size() || static_cast<size_t>(n) > flux.size() ||
@@ -37,51 +60,52 @@ void WRFLUF(core::Runtime& rt, int unit, std::span<const float> el, std::span<fl
   if (mev == 0) s = 1.0E6f;
   if (mev == 2) s = 1000.0f;
 
-  const core::Values words = core::words(headline, core::kHeadlineWords);
-  rt.write(unit, kHeadLayout, words);
+  const size_t count = static_cast<size_t>(n);
+  std::vector<float> energy(count), value(count), third(iun == 1 ? count : 0);
+  for (size_t i = 0; i < count; ++i) {
+    const float lo = el[i], hi = el[i + 1];
+    const double w = static_cast<double>(hi) - lo;  // group width, MeV
+    // Per MeV -> group fluence.
+    float f = static_cast<float>(flux[i] * w);
+    float u = iun == 1 ? static_cast<float>(unc[i] * w) : 0.0f;
+
+    if (mode == 0)
+      energy[i] = static_cast<float>(std::sqrt(static_cast<long double>(lo) * hi) * s);
+    else
+      energy[i] = lo * s;
+
+    if (mode < 2) {
+      // Group fluence -> per unit energy of the file (MeV, eV or keV).
+      const float d = static_cast<float>(w * s);
+      f = static_cast<float>(static_cast<double>(f) / d);
+      u = static_cast<float>(static_cast<double>(u) / d);
+    } else if (mode == 3) {
+      // Group fluence -> per unit lethargy.
+      const double lethargy = std::log(static_cast<double>(hi) / lo);
+      f = static_cast<float>(f / lethargy);
+      u = static_cast<float>(u / lethargy);
+    }
+    value[i] = f;
+    if (iun == 1) third[i] = u;
+  }
 
   // Echo to the listing (the console when no listing is open).
   const int lst = rt.is_open(core::kListingUnit) ? core::kListingUnit : core::STAR;
   rt.write_line(lst, " ");
   rt.write_line(lst, " OUTPUT HEADLINE FLUENCE FILE:");
-  rt.write(lst, R"(" ",20A4)", words);
+  rt.write(lst, R"(" ",20A4)", core::words(headline, core::kHeadlineWords));
   rt.write(lst, R"(" MODE=",I4," MEV=",I4)", {mode, mev});
   rt.write_line(lst, "");
 
-  rt.write(unit, kModeLayout, {mode, mev});
-  const float top = el[size - 1] * s;
-  rt.write(unit, kCountLayout, {1, n, n, top, iun});
-
-  for (int32_t i = 0; i < n; ++i) {
-    const float lo = el[i], hi = el[i + 1];
-    const double w = static_cast<double>(hi) - lo;  // group width, MeV
-    // Per MeV -> group fluence.
-    flux[i] = static_cast<float>(flux[i] * w);
-    if (iun == 1) unc[i] = static_cast<float>(unc[i] * w);
-
-    float energy;
-    if (mode == 0)
-      energy = static_cast<float>(std::sqrt(static_cast<long double>(lo) * hi) * s);
-    else
-      energy = lo * s;
-
-    if (mode < 2) {
-      // Group fluence -> per unit energy of the file (MeV, eV or keV).
-      const float d = static_cast<float>(w * s);
-      flux[i] = static_cast<float>(static_cast<double>(flux[i]) / d);
-      if (iun == 1) unc[i] = static_cast<float>(static_cast<double>(unc[i]) / d);
-    } else if (mode == 3) {
-      // Group fluence -> per unit lethargy.
-      const double u = std::log(static_cast<double>(hi) / lo);
-      flux[i] = static_cast<float>(flux[i] / u);
-      if (iun == 1) unc[i] = static_cast<float>(unc[i] / u);
-    }
-
-    if (iun == 1)
-      rt.write(unit, kDataLayout, {energy, flux[i], unc[i]});
-    else
-      rt.write(unit, kDataLayout, {energy, flux[i]});
-  }
+  write_fluence_file(rt, unit, kWrflufLayout,
+                     {.headline = headline,
+                      .mode = mode,
+                      .mev = mev,
+                      .top = el[size - 1] * s,
+                      .iun = iun,
+                      .energies = energy,
+                      .values = value,
+                      .third = third});
 }
 
 // ---------------------------------------------------------------- reading
@@ -100,7 +124,7 @@ std::string next_line(core::Runtime& rt, FluenceFile& f, const std::string& what
 
 // One free-form read confined to one line: the status tells whether the
 // line held enough values (End when it holds fewer).
-core::ReadResult read_values(const std::string& line, const core::InRefs& refs) {
+core::ReadResult read_line_once(const std::string& line, const core::InRefs& refs) {
   bool given = false;
   core::LineSource source = [&]() -> std::optional<std::string> {
     if (given) return std::nullopt;
@@ -108,6 +132,23 @@ core::ReadResult read_values(const std::string& line, const core::InRefs& refs) 
     return line;
   };
   return core::read_free(source, refs);
+}
+
+// The same, the reals kept in 64 bits.  The line is read with 32-bit reals
+// first, so that a value a 32-bit real cannot hold is refused as every
+// reader of the package refuses it.
+core::ReadResult read_values(const std::string& line, const core::InRefs& refs) {
+  std::vector<float> narrow(refs.refs().size());
+  core::InRefs first;
+  for (size_t k = 0; k < refs.refs().size(); ++k) {
+    if (std::holds_alternative<double*>(refs.refs()[k]))
+      first.add(&narrow[k]);
+    else
+      first.add(refs.refs()[k]);
+  }
+  const core::ReadResult r = read_line_once(line, first);
+  if (!r.ok()) return r;
+  return read_line_once(line, refs);
 }
 
 [[noreturn]] void bad_line(core::Runtime& rt, const FluenceFile& f, const std::string& what,
@@ -146,7 +187,7 @@ void read_fluence_counts(core::Runtime& rt, int unit, FluenceFile& f,
   const char* what = "I1, I2, N, TOP ENERGY[, IUN]";
   const std::string line = next_line(rt, f, what);
   int32_t i1 = 0, i2 = 0, n = 0, iun = 0;
-  float top = 0.0f;
+  double top = 0.0;
   core::ReadResult r = read_values(line, {&i1, &i2, &n, &top, &iun});
   f.line3_values = 5;
   if (r.status == core::ReadStatus::End) {
@@ -167,8 +208,8 @@ void read_fluence_counts(core::Runtime& rt, int unit, FluenceFile& f,
 void read_fluence_data(core::Runtime& rt, int unit, FluenceFile& f, const FluenceReadOptions& opt) {
   f.unit = unit;
   const size_t n = f.n > 0 ? static_cast<size_t>(f.n) : 0;
-  f.energies.assign(n, 0.0f);
-  f.values.assign(n, 0.0f);
+  f.energies.assign(n, 0.0);
+  f.values.assign(n, 0.0);
   f.uncertainties.clear();
   f.columns = 0;
   for (size_t i = 0; i < n; ++i) {
@@ -176,7 +217,7 @@ void read_fluence_data(core::Runtime& rt, int unit, FluenceFile& f, const Fluenc
                        : f.columns == 3 ? "ENERGY, VALUE, UNCERTAINTY"
                                         : "ENERGY, VALUE[, UNCERTAINTY]";
     const std::string line = next_line(rt, f, what);
-    float e = 0.0f, v = 0.0f, u = 0.0f;
+    double e = 0.0, v = 0.0, u = 0.0;
     int got = 0;
     core::ReadResult r;
     if (f.columns != 2) {
@@ -191,7 +232,7 @@ void read_fluence_data(core::Runtime& rt, int unit, FluenceFile& f, const Fluenc
     if (got == 0) bad_line(rt, f, what, r);
     if (f.columns == 0) {
       f.columns = got;
-      if (got == 3) f.uncertainties.assign(n, 0.0f);
+      if (got == 3) f.uncertainties.assign(n, 0.0);
     }
     f.energies[i] = e;
     f.values[i] = v;
@@ -212,8 +253,9 @@ FluenceFile read_fluence_file(core::Runtime& rt, int unit, const FluenceReadOpti
 void check_fluence_ascending(core::Runtime& rt, const FluenceFile& f) {
   const size_t n = f.energies.size();
   for (size_t i = 1; i <= n; ++i) {
-    const float below = f.energies[i - 1];
-    const float above = i < n ? f.energies[i] : f.top;
+    // Compared as the 32-bit values the programs keep.
+    const float below = static_cast<float>(f.energies[i - 1]);
+    const float above = static_cast<float>(i < n ? f.energies[i] : f.top);
     if (!(above > below))
       data_stop(rt, f,
                 "ENERGIES NOT ASCENDING AT GROUP " + std::to_string(i < n ? i + 1 : i) +
@@ -244,8 +286,9 @@ std::optional<FluenceGroups> fluence_groups(core::Runtime& rt, const FluenceFile
   FluenceGroups g;
   g.n = static_cast<int>(n);
   g.boundaries.resize(n + 1);
-  for (size_t i = 0; i < n; ++i) g.boundaries[i] = static_cast<float>(f.energies[i] * k);
-  g.boundaries[n] = static_cast<float>(f.top * k);
+  for (size_t i = 0; i < n; ++i)
+    g.boundaries[i] = static_cast<float>(static_cast<float>(f.energies[i]) * k);
+  g.boundaries[n] = static_cast<float>(static_cast<float>(f.top) * k);
   for (size_t i = 0; i < n; ++i)
     if (!(g.boundaries[i + 1] > g.boundaries[i]))
       data_stop(rt, f, "ENERGIES NOT ASCENDING AT GROUP " + std::to_string(i + 1));
@@ -269,11 +312,11 @@ std::optional<FluenceGroups> fluence_groups(core::Runtime& rt, const FluenceFile
       to_group = 1.0;
     else
       to_group = std::log(hi / lo);
-    const double grp = f.values[i] * to_group;
+    const double grp = static_cast<float>(f.values[i]) * to_group;
     g.group[i] = static_cast<float>(grp);
     g.per_mev[i] = static_cast<float>(grp / width);
     if (third) {
-      const double ugrp = f.uncertainties[i] * to_group;
+      const double ugrp = static_cast<float>(f.uncertainties[i]) * to_group;
       g.group_unc[i] = static_cast<float>(ugrp);
       g.per_mev_unc[i] = static_cast<float>(ugrp / width);
     }
@@ -299,7 +342,7 @@ std::optional<std::vector<float>> group_fluences_on(core::Runtime& rt, const Flu
       to_group = (hi - lo) / k;
     else if (f.mode == 3)
       to_group = std::log(hi / lo);
-    g[i] = static_cast<float>(f.values[i] * to_group);
+    g[i] = static_cast<float>(static_cast<float>(f.values[i]) * to_group);
   }
   return g;
 }
@@ -311,14 +354,15 @@ FluencePoints fluence_points(const FluenceFile& f) {
   p.energies.resize(n);
   p.per_mev.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    p.energies[i] = static_cast<float>(f.energies[i] * k);
-    p.per_mev[i] = static_cast<float>(f.values[i] / k);
+    p.energies[i] = static_cast<float>(static_cast<float>(f.energies[i]) * k);
+    p.per_mev[i] = static_cast<float>(static_cast<float>(f.values[i]) / k);
   }
   if (f.columns == 3 && f.uncertainties.size() == n) {
     p.per_mev_unc.resize(n);
-    for (size_t i = 0; i < n; ++i) p.per_mev_unc[i] = static_cast<float>(f.uncertainties[i] / k);
+    for (size_t i = 0; i < n; ++i)
+      p.per_mev_unc[i] = static_cast<float>(static_cast<float>(f.uncertainties[i]) / k);
   }
-  p.top = static_cast<float>(f.top * k);
+  p.top = static_cast<float>(static_cast<float>(f.top) * k);
   return p;
 }
 

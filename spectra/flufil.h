@@ -25,22 +25,72 @@
 namespace vorn::spectra {
 
 // ---------------------------------------------------------------- writing
+//
+// Every program writes the same four parts (the headline, MODE and MEV, the
+// counts, one line a group), each in its own layout; the readers below take
+// every one of them.  The layouts side by side:
+//
+//   variant            line 2            line 3                    data line
+//   WRFLUF (SOPRIN)    " ",2(I4,",")     " ",3(I4,","),1P,E12.5,   " ",1P,3(E12.4,",")
+//                                        ", ",I4   (with IUN)      2 or 3 values
+//   GESTOL prior       free form         free form, with IUN       " ",1P,3(E12.5,",  ")
+//   GESTOL weighting   " ",I1,",",I3,"," " ",I1,",",I5," , ",I5,   " ",1P,3(E12.5,",  ")
+//                                        ", ",E12.5,",",I4 (IUN)
+//   PRUVEK output      " ",2(I4," ,"),   free form, no IUN         " ",3(E12.5,",  ")
+//                      " 1.0,"
+//   KLEDON output      free form         free form, no IUN         " ",3(E12.6,",  ")
+// Line 1 is always the headline as 20A4 (80 characters); line 3 holds
+// I1 = 1, I2 = N, N, the top energy and, where the layout has it, IUN.
+struct FluenceLayout {
+  std::string_view modes;   // line 2: MODE, MEV ("": free form)
+  std::string_view counts;  // line 3 ("": free form)
+  bool counts_iun;          // line 3 ends with IUN
+  std::string_view data;    // one data line: energy, value[, third value]
+};
 
-// Writes one fluence file on the open formatted unit and echoes the headline,
-// MODE and MEV to the listing (unit 6).
+inline constexpr FluenceLayout kWrflufLayout{
+    R"(" ",2(I4,","))", R"(" ",3(I4,","),1P,E12.5,", ",I4)", true, R"(" ",1P,3(E12.4,","))"};
+inline constexpr FluenceLayout kGestolPriorLayout{"", "", true, R"(" ",1P,3(E12.5,",  "))"};
+inline constexpr FluenceLayout kGestolWeightingLayout{R"(" ",I1,",",I3,",")",
+                                                      R"(" ",I1,",",I5," , ",I5,", ",E12.5,",",I4)",
+                                                      true, R"(" ",1P,3(E12.5,",  "))"};
+inline constexpr FluenceLayout kPruvekLayout{R"(" ",2(I4," ,")," 1.0,")", "", false,
+                                             R"(" ",3(E12.5,",  "))"};
+inline constexpr FluenceLayout kKledonLayout{"", "", false, R"(" ",3(E12.6,",  "))"};
+
+// The contents of one fluence file, as written.
+struct FluenceValues {
+  std::string_view headline;  // cut or padded to 80 characters
+  int32_t mode = 0;
+  int32_t mev = 0;
+  float top = 0.0f;  // top energy, in the file's unit
+  int32_t iun = 0;   // on line 3 where the layout carries it
+  // One line a group: energies[i], values[i] and, when third is not empty,
+  // third[i].  values and third hold at least as many values as energies.
+  std::span<const float> energies, values, third;
+};
+
+// Writes one fluence file on the open formatted unit in the given layout.
+void write_fluence_file(core::Runtime& rt, int unit, const FluenceLayout& layout,
+                        const FluenceValues& v);
+
+// SOPRIN's writer: converts a spectrum per MeV by MODE and MEV, writes it in
+// kWrflufLayout and echoes the headline, MODE and MEV to the listing (unit 6;
+// the console when no listing is open).
 //   el:    boundaries in MeV, ascending; el[size-1] is the top energy and
 //          el[0..n] the n+1 boundaries of the n groups.
-//   flux:  n values per MeV; converted in place into the values written.
-//   unc:   n uncertainties in the unit of flux, read and converted in place
-//          only when iun == 1 (may be the same array as flux otherwise).
+//   flux:  n values per MeV.
+//   unc:   n uncertainties in the unit of flux, used only when iun == 1
+//          (may be the same array as flux otherwise).
 //   headline: written as 80 characters (cut or blank padded).
 // Values outside the tables of MODE and MEV take the writer's branches: MEV
 // other than 0 and 2 writes MeV; MODE < 2 writes per unit energy, MODE 3 per
 // lethargy, every other MODE group fluences.  Arrays too short for size/n
-// are program errors (std::invalid_argument).
-void WRFLUF(core::Runtime& rt, int unit, std::span<const float> el, std::span<float> flux,
-            std::span<float> unc, int32_t size, int32_t n, std::string_view headline, int32_t mode,
-            int32_t mev, int32_t iun);
+// are program errors (std::invalid_argument).  The caller's arrays are left
+// as they are.
+void WRFLUF(core::Runtime& rt, int unit, std::span<const float> el, std::span<const float> flux,
+            std::span<const float> unc, int32_t size, int32_t n, std::string_view headline,
+            int32_t mode, int32_t mev, int32_t iun);
 
 // ---------------------------------------------------------------- reading
 //
@@ -59,14 +109,16 @@ struct FluenceFile {
   int32_t mev = 0;
   int32_t i1 = 0;
   int32_t i2 = 0;
-  int32_t n = 0;                     // number of groups (data lines)
-  float top = 0.0f;                  // top energy, in the file's unit
-  int line3_values = 0;              // 4 (no IUN) or 5
-  int32_t iun = 0;                   // 0 when line 3 had four values
-  int columns = 0;                   // values per data line: 2 or 3
-  std::vector<float> energies;       // n, in the file's unit
-  std::vector<float> values;         // n, as written
-  std::vector<float> uncertainties;  // n third-column values when columns == 3, else empty
+  int32_t n = 0;  // number of groups (data lines)
+  // The reals as read, in 64 bits; a program that keeps 32-bit values
+  // rounds them where it stores them.
+  double top = 0.0;                   // top energy, in the file's unit
+  int line3_values = 0;               // 4 (no IUN) or 5
+  int32_t iun = 0;                    // 0 when line 3 had four values
+  int columns = 0;                    // values per data line: 2 or 3
+  std::vector<double> energies;       // n, in the file's unit
+  std::vector<double> values;         // n, as written
+  std::vector<double> uncertainties;  // n third-column values when columns == 3, else empty
 };
 
 struct FluenceReadOptions {

@@ -558,13 +558,16 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
   rt.write(kListingUnit, R"(/,/," ","NORM=",1P,E12.4,/,/)", {sn});
 
   // The unfolded fluence file: group values per MeV at the lower boundaries.
-  rt.write(kSpectrumUnit, "20A4", core::words(d.headline, core::kHeadlineWords));
-  rt.write(kSpectrumUnit, R"(" ",2(I4," ,")," 1.0,")", {1, 1});
-  rt.write_free(kSpectrumUnit, {1, d.ng, d.ng, d.e[d.ng]});
-  for (int k = 0; k < d.ng; ++k) {
-    const float v = per_mev(d, k);
-    rt.write(kSpectrumUnit, R"(" ",3(E12.5,",  "))", {d.e[k], v, v});
-  }
+  std::vector<float> values(static_cast<size_t>(d.ng));
+  for (int k = 0; k < d.ng; ++k) values[k] = per_mev(d, k);
+  spectra::write_fluence_file(rt, kSpectrumUnit, spectra::kPruvekLayout,
+                              {.headline = d.headline,
+                               .mode = 1,
+                               .mev = 1,
+                               .top = d.e[d.ng],
+                               .energies = std::span<const float>(d.e.data(), values.size()),
+                               .values = values,
+                               .third = values});
 }
 
 // ============================================================== DOSRES

@@ -117,10 +117,94 @@ TEST_F(FluenceWrite, LinesForEachModeAndMev) {
     if (c.iun == 0) {
       EXPECT_EQ(unc, (std::vector<float>{0.4f, 0.3f, 0.025f}));
     }
-    if (c.mode == 2) {
-      EXPECT_EQ(flux, (std::vector<float>{2.0f, 4.5f, 4.375f}));  // as written
-    }
+    // The caller's arrays are left as they are.
+    EXPECT_EQ(flux, (std::vector<float>{4.0f, 3.0f, 0.25f}));
   }
+}
+
+// Each program's layout of the fluence file, written from two groups
+// 0.5-1-20 MeV and read back: lines 2 to 4 as a standard Fortran run time
+// edits them (free-form lines as the package writes them), and the reader
+// takes every variant back to the same values.
+TEST_F(FluenceWrite, EachLayoutVariantAndBack) {
+  struct Variant {
+    const char* name;
+    const FluenceLayout* layout;
+    bool third;                      // a third column of its own
+    std::vector<std::string> lines;  // lines 2, 3 and 4
+  };
+  const Variant variants[] = {
+      {"WRFLUF",
+       &kWrflufLayout,
+       true,
+       {"    1,   1,", "    1,   2,   2, 2.00000E+01,    1",
+        "   5.0000E-01,  4.0000E+00,  2.5000E-01,"}},
+      {"GESTOL prior",
+       &kGestolPriorLayout,
+       true,
+       {" 1 1", " 1 2 2 2E+01 1", "  5.00000E-01,   4.00000E+00,   2.50000E-01,  "}},
+      {"GESTOL weighting",
+       &kGestolWeightingLayout,
+       false,
+       {" 1,  1,", " 1,    2 ,     2,  0.20000E+02,   1",
+        "  5.00000E-01,   4.00000E+00,   4.00000E+00,  "}},
+      {"PRUVEK",
+       &kPruvekLayout,
+       false,
+       {"    1 ,   1 , 1.0,", " 1 2 2 2E+01", "  0.50000E+00,   0.40000E+01,   0.40000E+01,  "}},
+      {"KLEDON",
+       &kKledonLayout,
+       true,
+       {" 1 1", " 1 2 2 2E+01", " 0.500000E+00,  0.400000E+01,  0.250000E+00,  "}},
+  };
+  const std::vector<float> energies = {0.5f, 1.0f}, values = {4.0f, 3.0f}, third = {0.25f, 0.125f};
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.name);
+    {
+      core::Runtime rt;
+      rt.open(33, "v.flu", core::Status::Unknown);
+      write_fluence_file(rt, 33, *v.layout,
+                         {.headline = "TWO GROUPS",
+                          .mode = 1,
+                          .mev = 1,
+                          .top = 20.0f,
+                          .iun = 1,
+                          .energies = energies,
+                          .values = values,
+                          .third = v.third ? std::span<const float>(third) : values});
+      rt.close_all(false);
+    }
+    const std::vector<std::string> lines = read_lines("v.flu");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "TWO GROUPS" + std::string(70, ' '));
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(lines[i + 1], v.lines[i]) << "line " << i + 2;
+
+    core::Runtime rt;
+    rt.open(14, "v.flu", core::Status::Old);
+    const FluenceFile f = read_fluence_file(rt, 14);
+    EXPECT_EQ(f.mode, 1);
+    EXPECT_EQ(f.mev, 1);
+    EXPECT_EQ(f.n, 2);
+    EXPECT_EQ(f.top, 20.0);
+    EXPECT_EQ(f.line3_values, v.layout->counts_iun ? 5 : 4);
+    EXPECT_EQ(f.columns, 3);
+    EXPECT_EQ(f.energies, (std::vector<double>{0.5, 1.0}));
+    EXPECT_EQ(f.values, (std::vector<double>{4.0, 3.0}));
+    EXPECT_EQ(f.uncertainties,
+              v.third ? (std::vector<double>{0.25, 0.125}) : (std::vector<double>{4.0, 3.0}));
+  }
+}
+
+// The reader keeps the reals as written, in 64 bits, and still refuses a
+// value that a 32-bit real cannot hold.
+TEST_F(FluenceRead, RealsKeptIn64BitsAndRangeOf32Bits) {
+  testkit::write_file("d.flu", "D\n 1 1\n 1 1 1 2.0\n 1.0 0.1234567890123\n");
+  testkit::write_file("big.flu", "D\n 1 1\n 1 1 1 2.0\n 1.0 2.0E+45\n");
+  core::Runtime rt;
+  rt.open(14, "d.flu", core::Status::Old);
+  EXPECT_EQ(read_fluence_file(rt, 14).values[0], 0.1234567890123);
+  rt.open(15, "big.flu", core::Status::Old);
+  EXPECT_THROW(read_fluence_file(rt, 15), core::IoError);
 }
 
 TEST_F(FluenceWrite, ListingEchoAndLongHeadline) {
@@ -224,7 +308,8 @@ TEST_F(FluenceRead, FourValuesOnLine3AndThreeColumns) {
   EXPECT_EQ(f.iun, 0);
   EXPECT_EQ(f.columns, 3);
   EXPECT_EQ(f.top, 3.0f);
-  EXPECT_EQ(f.uncertainties, (std::vector<float>{0.5f, 0.7f}));
+  // The reals as read, in 64 bits.
+  EXPECT_EQ(f.uncertainties, (std::vector<double>{0.5, 0.7}));
   const auto g = fluence_groups(rt, f);
   ASSERT_TRUE(g);
   EXPECT_EQ(g->boundaries, (std::vector<float>{1.0f, 2.0f, 3.0f}));
