@@ -19,8 +19,8 @@
 // last pass.
 #pragma once
 
-#include "adjust/adjust.h"
 #include "adjust/kledon_data.h"
+#include "adjust/work.h"
 #include "core/units.h"
 
 namespace vorn::adjust {

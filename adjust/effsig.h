@@ -12,8 +12,8 @@
 // Everything is listed; nothing is returned.
 #pragma once
 
-#include "adjust/adjust.h"
 #include "adjust/kledon_data.h"
+#include "adjust/work.h"
 #include "core/units.h"
 
 namespace vorn::adjust {

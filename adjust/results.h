@@ -11,8 +11,8 @@
 //                        standard deviation per MeV (32-bit values).
 #pragma once
 
-#include "adjust/adjust.h"
 #include "adjust/kledon_data.h"
+#include "adjust/work.h"
 #include "core/units.h"
 
 namespace vorn::adjust {

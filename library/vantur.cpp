@@ -138,11 +138,8 @@ Fluence read_fluence(Runtime& rt, const std::string& name, std::span<const float
   rt.write(kListingUnit, R"(" NORM OF INPUT FLUENCE: ",1P,E12.5)", {s});
   for (float& p : out.phi) p = static_cast<float>(static_cast<double>(p) / s);
   const float s2 = norm();
-  if (std::isfinite(s2))
-    rt.write(kListingUnit, R"(" "/" NORMALIZED TO NORM OF OUTPUT FLUENCE :",1P,E12.4)", {s2});
-  else  // a fluence of norm zero: only listed, as asterisks
-    rt.write(kListingUnit, R"(" "/" NORMALIZED TO NORM OF OUTPUT FLUENCE :",A12)",
-             {std::string(12, '*')});
+  // A fluence of norm zero lists its norm as asterisks.
+  rt.write(kListingUnit, R"(" "/" NORMALIZED TO NORM OF OUTPUT FLUENCE :",1P,E12.4)", {s2});
   return out;
 }
 
@@ -373,11 +370,8 @@ void VANTUR(Runtime& rt) {
                                 static_cast<double>(r.values[j]) *
                                     (static_cast<double>(el[j + 1]) - static_cast<double>(el[j])) *
                                     static_cast<double>(flu.phi[j]));
-    if (std::isfinite(rate))
-      rt.write(kListingUnit, R"(" REACTION EVENTS:  ",1P,E12.4/" ",5("------------")/)", {rate});
-    else  // a fluence of norm zero: the rate is only listed, as asterisks
-      rt.write(kListingUnit, R"(" REACTION EVENTS:  ",A12/" ",5("------------")/)",
-               {std::string(12, '*')});
+    // A fluence of norm zero lists the rate as asterisks.
+    rt.write(kListingUnit, R"(" REACTION EVENTS:  ",1P,E12.4/" ",5("------------")/)", {rate});
 
     write_f_values(rt, kFormattedUnit, r.values);
     write_b_values(rt, kBinaryUnit, times(r.values, factor));

@@ -2,6 +2,7 @@
 #include "unfold/pruvek.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,12 @@ constexpr core::StopTo kStopTo = core::StopTo::Listing;
 
 // The two 4-character words of a reaction name, for a 2A4 field pair.
 void add_name(Values& v, const std::string& name) { core::add_words(v, name, 2); }
+
+// An uncertainty s in per cent of a (32-bit); not a number when a is 0, so
+// that its field lists as asterisks.
+float per_cent(float s, float a) {
+  return a != 0.0f ? static_cast<float>(100.0 * s / a) : std::numeric_limits<float>::quiet_NaN();
+}
 
 // A group value per MeV of group width, as the plot data sets and the
 // output fluence file carry it.
@@ -141,15 +148,9 @@ void RDACTF(core::Runtime& rt, PruvekData& d) {
   for (int i = 0; i < d.na; ++i) {
     Values v{i + 1};
     add_name(v, d.names[i]);
-    v.add(d.a[i]).add(s[i]);
-    if (d.a[i] != 0.0f) {
-      v.add(static_cast<float>(100.0 * s[i] / d.a[i]));
-      rt.write(kListingUnit, R"(" ",I4,2X,2A4,1P,E12.4,2X,"+-",1P,E12.4,2X," +-",0P,F8.3,"%")", v);
-    } else {
-      // No per-cent value of an activity of 0.
-      v.add("********");
-      rt.write(kListingUnit, R"(" ",I4,2X,2A4,1P,E12.4,2X,"+-",1P,E12.4,2X," +-",A8,"%")", v);
-    }
+    // No per-cent value of an activity of 0: it lists as asterisks.
+    v.add(d.a[i]).add(s[i]).add(per_cent(s[i], d.a[i]));
+    rt.write(kListingUnit, R"(" ",I4,2X,2A4,1P,E12.4,2X,"+-",1P,E12.4,2X," +-",0P,F8.3,"%")", v);
   }
   for (int i = 0; i < d.na; ++i) {
     if (d.a[i] < 0.0f) {
@@ -546,14 +547,8 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
     const float s = static_cast<float>(std::sqrt(static_cast<double>(d.var[i])));
     Values v;
     add_name(v, d.names[i]);
-    v.add(d.c[i]).add(d.a[i]).add(s);
-    if (d.a[i] != 0.0f) {
-      v.add(static_cast<float>(100.0 * s / d.a[i]));
-      rt.write(kListingUnit, R"(" ",2A4,2X,1P,2(E12.4,2X)," +-",1P,E12.4,"  ",0P,F10.3,"%")", v);
-    } else {
-      v.add("**********");
-      rt.write(kListingUnit, R"(" ",2A4,2X,1P,2(E12.4,2X)," +-",1P,E12.4,"  ",A10,"%")", v);
-    }
+    v.add(d.c[i]).add(d.a[i]).add(s).add(per_cent(s, d.a[i]));
+    rt.write(kListingUnit, R"(" ",2A4,2X,1P,2(E12.4,2X)," +-",1P,E12.4,"  ",0P,F10.3,"%")", v);
   }
   rt.write(kListingUnit, R"(/,/," ","NORM=",1P,E12.4,/,/)", {sn});
 

@@ -1,0 +1,92 @@
+// The work area of the least-squares adjustment, shared by its stages
+// (COVAFL, EFFSIG, the passes, the output covariance and the results).
+//
+// Two-dimensional work arrays are stored column by column with the leading
+// dimensions of the program's tables (40 for the activity matrices that
+// MATINV inverts, 30 x 100 for CROSS-shaped arrays, 100 x 100 for the group
+// matrices).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "adjust/kledon_data.h"
+
+namespace vorn::adjust {
+
+// What one pass leaves behind (kept for tests and listings of the caller).
+struct PassRecord {
+  int iter = 0;      // ITER of the pass
+  double c = 0.0;    // C of the pass
+  double chi = 0.0;  // CHI of the pass (not divided by the degrees of freedom)
+};
+
+struct AdjustWork {
+  // ---- built once by COVAFL from the prior ----
+  std::vector<double> COVF;          // COVF(K,L), 100 x 100: absolute covariance of F0
+  std::array<double, ACT_DIM> B0{};  // activities of the normalised prior
+  std::vector<double> CRCOVF;        // CRCOVF(I,K), 30 x 100: CROSS times COVF
+  std::vector<double> COVAF;         // COVAF(I,J), 40 x 40: activity covariance from COVF
+
+  // ---- the passes ----
+  std::vector<double> COVAI;           // inverse of the absolute activity covariance, 40 x 40
+  std::vector<double> WW;              // weighting matrix, inverted in place every pass, 40 x 40
+  std::array<double, MAX_GROUPS> F{};  // actual fluence
+  std::array<double, MAX_GROUPS> G{};  // adjusted fluence of the pass
+  std::array<double, ACT_DIM> BF{};    // activities calculated from F
+  std::array<double, ACT_DIM> B{};     // activities calculated from G
+  std::array<double, ACT_DIM> PVEC{};
+  std::array<double, ACT_DIM> QVEC{};
+  double SBP = 0.0, SBQ = 0.0;
+  double COUT1 = 0.0;  // normalisation factor of the first pass
+  double CACT = 0.0;   // normalisation factor entering a pass
+  double C = 0.0;      // normalisation factor of the pass
+  double VARC = 0.0;   // variance of C (NGRIM = 0)
+  double CHI = 0.0, CHIOLD = 0.0;
+  int32_t NGRIM = 0, NITER = 1, ITER = 0, ITPREV = 0;
+  std::vector<PassRecord> passes;
+
+  // ---- after the last pass ----
+  std::vector<double> WWRED;  // WW(-1) less the information spent on C, 40 x 40
+  std::array<double, MAX_GROUPS> CFQ{};
+  std::vector<double> COVOUT;  // covariance of the absolute adjusted fluence, 100 x 100
+  std::array<double, MAX_GROUPS> PHIOUT{};  // absolute adjusted group fluence C*G
+  std::array<double, MAX_GROUPS> SDPHI{};   // signed standard deviation of PHIOUT
+
+  // ---- plot arrays (32-bit, zero beyond KG) ----
+  std::array<float, MAX_BOUNDS> plot1{};
+  std::array<float, MAX_BOUNDS> plot2{};
+
+  // ---- final results ----
+  std::array<double, ACT_DIM> BOUT{};  // activities calculated from PHIOUT
+  float CHIOUT = 0.0f;                 // output chi-square, 32-bit sum (undivided)
+
+  AdjustWork();
+
+  double& covf(int k, int l) { return COVF[(k - 1) + static_cast<size_t>(l - 1) * MAX_GROUPS]; }
+  double covf(int k, int l) const {
+    return COVF[(k - 1) + static_cast<size_t>(l - 1) * MAX_GROUPS];
+  }
+  double& crcovf(int i, int k) { return CRCOVF[(i - 1) + static_cast<size_t>(k - 1) * MAX_ACT]; }
+  double crcovf(int i, int k) const {
+    return CRCOVF[(i - 1) + static_cast<size_t>(k - 1) * MAX_ACT];
+  }
+  double& covaf(int i, int j) { return COVAF[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
+  double covaf(int i, int j) const { return COVAF[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
+  double& covai(int i, int j) { return COVAI[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
+  double& ww(int i, int j) { return WW[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
+  double ww(int i, int j) const { return WW[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
+  double& wwred(int i, int j) { return WWRED[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
+  double wwred(int i, int j) const { return WWRED[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
+  double& covout(int k, int l) { return COVOUT[(k - 1) + static_cast<size_t>(l - 1) * MAX_GROUPS]; }
+  double covout(int k, int l) const {
+    return COVOUT[(k - 1) + static_cast<size_t>(l - 1) * MAX_GROUPS];
+  }
+};
+
+// Degrees of freedom of the adjustment's chi-square: the number of
+// activities, less one when the normalisation factor is fitted (NGRIM = 0).
+int degrees_of_freedom(const KledonData& d, int ngrim);
+
+}  // namespace vorn::adjust
