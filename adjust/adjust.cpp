@@ -36,13 +36,13 @@ constexpr core::StopTo kStopTo = core::StopTo::Listing;
 }  // namespace
 
 AdjustWork::AdjustWork()
-    : COVF(static_cast<size_t>(MAX_GROUPS) * MAX_GROUPS, 0.0),
-      CRCOVF(static_cast<size_t>(MAX_ACT) * MAX_GROUPS, 0.0),
-      COVAF(static_cast<size_t>(ACT_DIM) * ACT_DIM, 0.0),
-      COVAI(static_cast<size_t>(ACT_DIM) * ACT_DIM, 0.0),
-      WW(static_cast<size_t>(ACT_DIM) * ACT_DIM, 0.0),
-      WWRED(static_cast<size_t>(ACT_DIM) * ACT_DIM, 0.0),
-      COVOUT(static_cast<size_t>(MAX_GROUPS) * MAX_GROUPS, 0.0) {}
+    : COVF(static_cast<size_t>(kMaxGroups) * kMaxGroups, 0.0),
+      CRCOVF(static_cast<size_t>(kMaxAct) * kMaxGroups, 0.0),
+      COVAF(static_cast<size_t>(kActDim) * kActDim, 0.0),
+      COVAI(static_cast<size_t>(kActDim) * kActDim, 0.0),
+      WW(static_cast<size_t>(kActDim) * kActDim, 0.0),
+      WWRED(static_cast<size_t>(kActDim) * kActDim, 0.0),
+      COVOUT(static_cast<size_t>(kMaxGroups) * kMaxGroups, 0.0) {}
 
 int degrees_of_freedom(const KledonData& d, int ngrim) { return d.KA - (ngrim == 0 ? 1 : 0); }
 
@@ -100,7 +100,7 @@ void adjust_start(core::Runtime& rt, KledonData& d, AdjustWork& w) {
       w.covai(i, j) = d.cova(i, j);
     }
   }
-  MATINV(rt, w.COVAI.data(), ka, ACT_DIM);
+  MATINV(rt, w.COVAI.data(), ka, kActDim);
 }
 
 void adjust_normalisation(const KledonData& d, AdjustWork& w, int ngrim) {
@@ -167,7 +167,7 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
       empty(rt);
     }
 
-    MATINV(rt, w.WW.data(), ka, ACT_DIM);
+    MATINV(rt, w.WW.data(), ka, kActDim);
 
     // WW(-1) applied to the corrected activities and to BF.
     for (int i = 1; i <= ka; ++i) {
@@ -302,7 +302,7 @@ void adjust_output_covariance(const KledonData& d, AdjustWork& w) {
       double s = 0.0;
       for (int i = 1; i <= ka; ++i)
         for (int j = 1; j <= ka; ++j)
-          s += w.crcovf(i, k) * wm[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM] * w.crcovf(j, l);
+          s += w.crcovf(i, k) * wm[(i - 1) + static_cast<size_t>(j - 1) * kActDim] * w.crcovf(j, l);
       w.covout(k, l) = w.covf(k, l) - c * c * s;
       if (w.NGRIM != 0) w.covout(k, l) = w.covout(k, l) * c * c;
     }

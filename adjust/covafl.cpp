@@ -21,11 +21,11 @@ void COVAFL(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   }
 
   // The rows of R as the prior-fluence routine wrote them, KG values each.
-  rt.rewind(UNIT_FLUROWS);
+  rt.rewind(kUnitFlurows);
   (void)read_rows_head(rt);
   std::vector<double> row(static_cast<size_t>(kg));
   for (int k = 1; k <= kg; ++k) {
-    read_row(rt, UNIT_FLUROWS, row);
+    read_row(rt, kUnitFlurows, row);
     for (int l = 1; l <= kg; ++l) w.covf(k, l) = d.f0(l) * row[l - 1] * d.f0(k);
     for (int i = 1; i <= ka; ++i) {
       long double s = 0.0L;
@@ -47,7 +47,7 @@ void COVAFL(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   lines::put(rt, " COVARIANCE MATRIX OF ACTIVITIES");
   lines::put(rt, " INPUT FLUENCE PART:");
   lines::empty(rt);
-  PRCORR(rt, ka, w.COVAF.data(), w.B0.data(), ACT_DIM, 1);
+  PRCORR(rt, ka, w.COVAF.data(), w.B0.data(), kActDim, 1);
 }
 
 void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, double cact, int iter,
@@ -57,7 +57,7 @@ void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, dou
   const bool list = iter == 1 || iter == niter;
 
   if (icovc != 0) {
-    rt.rewind(UNIT_XSBLOCKS);
+    rt.rewind(kUnitXsblocks);
     std::vector<double> buf(static_cast<size_t>(kg) + 1, 0.0);
     for (int i = 1; i <= ka; ++i) {
       for (int j = 1; j <= ka; ++j) {
@@ -65,13 +65,13 @@ void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, dou
         if (i == j) {
           const XsBlockHeader h = read_block_header(rt);
           if (h.ILG >= h.K0 && (h.K0 < 1 || h.ILG > kg))
-            rt.fail(UNIT_XSBLOCKS, "cross-section covariance block of reaction " +
+            rt.fail(kUnitXsblocks, "cross-section covariance block of reaction " +
                                        std::to_string(i) + " has groups " + std::to_string(h.K0) +
                                        " to " + std::to_string(h.ILG) + " outside 1 to " +
                                        std::to_string(kg));
           for (int k = h.K0; k <= h.ILG; ++k) {
             read_row(
-                rt, UNIT_XSBLOCKS,
+                rt, kUnitXsblocks,
                 std::span<double>(buf.data() + (h.K0 - 1), static_cast<size_t>(h.ILG - h.K0 + 1)));
             for (int l = h.K0; l <= h.ILG; ++l)
               s = static_cast<float>(static_cast<double>(s) + buf[l - 1] * w.F[l - 1] * w.F[k - 1]);
@@ -85,7 +85,7 @@ void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, dou
       lines::put(rt, " COVARIANCE MATRIX OF ACTIVITIES, CROSS SECTION PART:");
       lines::put(rt, " (CALCULATED WITH THE ACTUAL FLUENCE VALUES)");
       lines::empty(rt);
-      PRCORR(rt, ka, w.WW.data(), w.BF.data(), ACT_DIM, 1);
+      PRCORR(rt, ka, w.WW.data(), w.BF.data(), kActDim, 1);
     }
   }
 
@@ -113,7 +113,7 @@ void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, dou
     lines::empty(rt);
     lines::put(rt, " VALUES OF THE WEIGHTING MATRIX:");
     lines::empty(rt);
-    PRCORR(rt, ka, w.WW.data(), d.ACT.data(), ACT_DIM, 1);
+    PRCORR(rt, ka, w.WW.data(), d.ACT.data(), kActDim, 1);
   }
 }
 

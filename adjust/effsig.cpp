@@ -15,7 +15,7 @@ namespace vorn::adjust {
 
 namespace {
 
-constexpr int LD = MAX_ACT;  // leading dimension of the local matrices
+constexpr int LD = kMaxAct;  // leading dimension of the local matrices
 
 struct Local {
   std::vector<double> x = std::vector<double>(LD * LD, 0.0);  // cross-section part
@@ -104,19 +104,19 @@ void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
 
     // Cross-section part: the diagonal from each reaction's own block.
     if (d.ICOVC != 0) {
-      rt.rewind(UNIT_XSBLOCKS);
+      rt.rewind(kUnitXsblocks);
       std::vector<double> buf(static_cast<size_t>(kg) + 1, 0.0);
       for (int i = 1; i <= ka; ++i) {
         for (int j = 1; j <= ka; ++j) m.X(i, j) = 0.0;
         const XsBlockHeader h = read_block_header(rt);
         if (h.ILG >= h.K0 && (h.K0 < 1 || h.ILG > kg))
-          rt.fail(UNIT_XSBLOCKS, "cross-section covariance block of reaction " + std::to_string(i) +
+          rt.fail(kUnitXsblocks, "cross-section covariance block of reaction " + std::to_string(i) +
                                      " has groups " + std::to_string(h.K0) + " to " +
                                      std::to_string(h.ILG) + " outside 1 to " + std::to_string(kg));
         double s = 0.0;
         for (int l = h.K0; l <= h.ILG; ++l) {
           read_row(
-              rt, UNIT_XSBLOCKS,
+              rt, kUnitXsblocks,
               std::span<double>(buf.data() + (h.K0 - 1), static_cast<size_t>(h.ILG - h.K0 + 1)));
           for (int mm = h.K0; mm <= h.ILG; ++mm) s += d.f0(l) * d.f0(mm) * buf[mm - 1];
         }

@@ -18,7 +18,7 @@
 
 namespace vorn::adjust {
 
-inline constexpr int FLUCVB_MAX_GROUPS = 100;
+inline constexpr int kFlucvbMaxGroups = 100;
 
 // Writes the file on the open unformatted unit from its current position:
 // record 1 (n, 1, n), then the n rows of the matrix cov, which is stored
@@ -39,6 +39,6 @@ struct FluenceCovariance {
 // when it was just written).  The group count is checked against 1..max_groups
 // (outside: IoError naming the limit); a missing or short row record is an
 // IoError naming the unit, the file and the record.
-FluenceCovariance read_flucvb(core::Runtime& rt, int unit, int max_groups = FLUCVB_MAX_GROUPS);
+FluenceCovariance read_flucvb(core::Runtime& rt, int unit, int max_groups = kFlucvbMaxGroups);
 
 }  // namespace vorn::adjust

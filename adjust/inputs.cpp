@@ -31,9 +31,7 @@ std::string rule(int n, char c) { return std::string(static_cast<size_t>(n), c);
 
 namespace {
 
-constexpr int L = core::kListingUnit;
-
-void line(Runtime& rt, std::string_view text) { rt.write_line(L, text); }
+void line(Runtime& rt, std::string_view text) { rt.write_line(core::kListingUnit, text); }
 
 // Messages before a stop about the data go to the listing.
 constexpr core::StopTo kStopTo = core::StopTo::Listing;
@@ -45,7 +43,7 @@ constexpr core::StopTo kStopTo = core::StopTo::Listing;
 void read_activity_covariance(Runtime& rt, KledonData& d) {
   prompt(rt, {" GIVE NAME OF ACTIVITY FORMATTED COVARIANCE FILE"});
   const std::string name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
-  rt.open(UNIT_ACTCOV, name, Status::Old);
+  rt.open(kUnitActcov, name, Status::Old);
   line(rt, "");
   line(rt, rule(72));
   line(rt, " COVARIANCE MATRIX OF ACTIVITIES FROM: " + core::fixed(name, core::kFileNameLength));
@@ -53,23 +51,23 @@ void read_activity_covariance(Runtime& rt, KledonData& d) {
 
   const std::string error = " ERROR IN READING COVARIANCE-FILE OF ACTIVITIES";
   try {
-    const std::string headline = measure::read_cov_headline(rt, UNIT_ACTCOV);
+    const std::string headline = measure::read_cov_headline(rt, kUnitActcov);
     line(rt, " ");
     line(rt, " HEADLINE CORRELATION FILE:");
     line(rt, " ");
     line(rt, " " + core::fixed(headline, core::kHeadlineLength));
 
     const int32_t kac =
-        measure::read_cov_count(rt, UNIT_ACTCOV, "NUMBER OF ACTIVITIES KAC", 0, MAX_ACT);
-    if (kac != d.KA) rt.write(L, R"(" KAC.NE. KA     KA,KAC:",2I5)", {d.KA, kac});
+        measure::read_cov_count(rt, kUnitActcov, "NUMBER OF ACTIVITIES KAC", 0, kMaxAct);
+    if (kac != d.KA) rt.write(core::kListingUnit, R"(" KAC.NE. KA     KA,KAC:",2I5)", {d.KA, kac});
     // Fewer standard deviations than activities would leave the last
     // activities with a standard deviation of nothing read.
     if (kac < d.KA) core::data_stop(rt, kStopTo, error);
 
-    const std::vector<float> sd = measure::read_cov_reals(rt, UNIT_ACTCOV, kac, "8E10.3");
+    const std::vector<float> sd = measure::read_cov_reals(rt, kUnitActcov, kac, "8E10.3");
     for (int i = 1; i <= d.KA; ++i) d.sact(i) = static_cast<double>(sd[i - 1]) / 100.0;
 
-    const measure::Triangle corr = measure::read_cov_triangle(rt, UNIT_ACTCOV, d.KA);
+    const measure::Triangle corr = measure::read_cov_triangle(rt, kUnitActcov, d.KA);
     for (int i = 1; i <= d.KA; ++i) {
       for (int j = 1; j <= d.KA; ++j)
         d.cova(i, j) = corr.covariance<double>(i, j, d.sact(j), d.sact(i));
@@ -77,7 +75,7 @@ void read_activity_covariance(Runtime& rt, KledonData& d) {
   } catch (const measure::CovReadError&) {
     core::data_stop(rt, kStopTo, error);
   }
-  rt.close(UNIT_ACTCOV);
+  rt.close(kUnitActcov);
 }
 
 // ----------------------------------------------------------------- RDXSEC
@@ -90,7 +88,7 @@ void xs_covariance_block(Runtime& rt, KledonData& d, int i) {
   };
 
   covariance::XsccovBlock b;
-  if (!covariance::read_xsccov_header(rt, UNIT_XSCCOV, b).ok()) read_error();
+  if (!covariance::read_xsccov_header(rt, kUnitXsccov, b).ok()) read_error();
 
   // The file is read by position: the block must belong to activity
   // reaction i and to the groups of this run.
@@ -103,7 +101,7 @@ void xs_covariance_block(Runtime& rt, KledonData& d, int i) {
     core::add_words(v, b.name, 2).add(fault);
     core::data_stop(rt, kStopTo, R"(" CROSS SECTION COVARIANCE BLOCK",I4," (",2A4,"): ",A)", v);
   }
-  if (!covariance::read_xsccov_rows(rt, UNIT_XSCCOV, b, 0).ok()) read_error();
+  if (!covariance::read_xsccov_rows(rt, kUnitXsccov, b, 0).ok()) read_error();
 
   // A block without rows (a reaction without response) still gets its
   // header, so that the blocks of the later reactions are found.
@@ -120,7 +118,7 @@ void xs_covariance_block(Runtime& rt, KledonData& d, int i) {
       v[l - k0] = static_cast<double>(d.cross(i, j)) * static_cast<double>(d.cross(i, l)) *
                   static_cast<double>(b.r(j, l));
     }
-    write_row(rt, UNIT_XSBLOCKS, v);
+    write_row(rt, kUnitXsblocks, v);
   }
 }
 
@@ -171,16 +169,16 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
   const std::string name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
   line(rt, " ");
   line(rt, " NAME OF SPECTRUM INPUT FILE: " + core::fixed(name, core::kFileNameLength));
-  rt.open(UNIT_FLU, name, Status::Old);
+  rt.open(kUnitFlu, name, Status::Old);
 
   spectra::FluenceFile f;
-  spectra::read_fluence_headline(rt, UNIT_FLU, f);
+  spectra::read_fluence_headline(rt, kUnitFlu, f);
   line(rt, " ");
   line(rt, " HEADLINE INPUT FLUENCE FILE 14: ");
   line(rt, " " + core::fixed(f.headline, core::kHeadlineLength));
   line(rt, "");
 
-  spectra::read_fluence_modes(rt, UNIT_FLU, f);
+  spectra::read_fluence_modes(rt, kUnitFlu, f);
   if (f.mode == 0) {
     core::data_stop(rt, kStopTo, R"(" NO GROUP AVERAGES AS INPUT, MODE=",I5)", {f.mode});
   }
@@ -189,13 +187,13 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
   spectra::FluenceReadOptions opt;
   opt.min_groups = 1;
   opt.max_groups = library::kMaxGroups;
-  spectra::read_fluence_counts(rt, UNIT_FLU, f, opt);
+  spectra::read_fluence_counts(rt, kUnitFlu, f, opt);
   if (f.n != d.KG) {
     core::data_stop(rt, kStopTo,
                     R"(" NUMBER KG1 OF GROUPS IN FLUX FILE NOT EQUALS KG"," KG1=",I5," KG=",I5,/)",
                     {f.n, d.KG});
   }
-  spectra::read_fluence_data(rt, UNIT_FLU, f, opt);
+  spectra::read_fluence_data(rt, kUnitFlu, f, opt);
 
   // The file's own MODE and MEV checked (boundaries ascending, a lethargy
   // width for every group) by the shared reader.
@@ -205,7 +203,7 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
   // F0 and U are 64-bit: the values as the reader keeps them.  The
   // energies are 32-bit.
   const int kg = d.KG;
-  rt.close(UNIT_FLU);
+  rt.close(kUnitFlu);
 
   // Boundaries in MeV: energies in eV times 1.0E-6, in keV times 1.0E-3
   // (32-bit constants).
@@ -245,7 +243,7 @@ void write_diagonal_rows(Runtime& rt, const KledonData& d, const std::vector<dou
   for (int k = 1; k <= d.KG; ++k) {
     std::fill(row.begin(), row.end(), 0.0);
     row[k - 1] = diag[k - 1];
-    write_row(rt, UNIT_FLUROWS, row);
+    write_row(rt, kUnitFlurows, row);
   }
 }
 
@@ -263,7 +261,7 @@ void rows_single_percentage(Runtime& rt, const KledonData& d) {
 void rows_from_covariance_file(Runtime& rt, const KledonData& d) {
   prompt(rt, {" GIVE NAME OF FORMATTED COVARIANCE FILE OF FLUENCE"});
   const std::string name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
-  rt.open(UNIT_FLUCOV, name, Status::Old);
+  rt.open(kUnitFlucov, name, Status::Old);
   line(rt, " ");
   line(rt, " COVARIANCE MATRIX OF FLUENCE FROM: " + core::fixed(name, core::kFileNameLength));
   line(rt, "");
@@ -271,39 +269,39 @@ void rows_from_covariance_file(Runtime& rt, const KledonData& d) {
   int32_t ngc = 0;
   std::vector<float> sd;
   try {
-    const std::string headline = measure::read_cov_headline(rt, UNIT_FLUCOV);
+    const std::string headline = measure::read_cov_headline(rt, kUnitFlucov);
     line(rt, " HEADLINE FLUENCE COVARIANCE FILE:");
     line(rt, " " + core::fixed(headline, core::kHeadlineLength));
-    ngc = measure::read_cov_count(rt, UNIT_FLUCOV, "NUMBER OF GROUPS NGC", 0, MAX_GROUPS);
+    ngc = measure::read_cov_count(rt, kUnitFlucov, "NUMBER OF GROUPS NGC", 0, kMaxGroups);
     line(rt, " ");
-    rt.write(L, R"(" NUMBER OF GROUPS FROM COVARIANCE-FILE: ",I4)", {ngc});
+    rt.write(core::kListingUnit, R"(" NUMBER OF GROUPS FROM COVARIANCE-FILE: ",I4)", {ngc});
     line(rt, "");
     if (ngc != d.KG) {
       core::data_stop(rt, kStopTo,
                       R"(" NUMBER OF GROUPS OF FLUENCE COVARIANCE FILE",I5," NOT EQUALS KG=",I5)",
                       {ngc, d.KG});
     }
-    const std::vector<float> bounds = measure::read_cov_reals(rt, UNIT_FLUCOV, ngc + 1, "8E10.3");
+    const std::vector<float> bounds = measure::read_cov_reals(rt, kUnitFlucov, ngc + 1, "8E10.3");
     if (const int bad = measure::first_non_ascending(bounds); bad != 0) {
       core::data_stop(rt, kStopTo,
                       R"(" FLUENCE COVARIANCE FILE: ENERGIES NOT ASCENDING AT GROUP",I5)", {bad});
     }
-    sd = measure::read_cov_reals(rt, UNIT_FLUCOV, ngc, "8E10.3");
+    sd = measure::read_cov_reals(rt, kUnitFlucov, ngc, "8E10.3");
   } catch (const measure::CovReadError&) {
     core::data_stop(rt, core::StopTo::Console, " ERROR READING COVARIANCE FLUENCE FILE");
   }
   for (float& s : sd) s = static_cast<float>(static_cast<double>(s) / 100.0);
 
   // The correlation integers: a fault here is an error of input.
-  const measure::Triangle corr = measure::read_cov_triangle(rt, UNIT_FLUCOV, ngc);
+  const measure::Triangle corr = measure::read_cov_triangle(rt, kUnitFlucov, ngc);
   std::vector<double> row(static_cast<size_t>(ngc));
   for (int i = 1; i <= ngc; ++i) {
     for (int j = 1; j <= ngc; ++j) {
       row[j - 1] = corr.covariance<double>(i, j, sd[i - 1], sd[j - 1]);
     }
-    write_row(rt, UNIT_FLUROWS, row);
+    write_row(rt, kUnitFlurows, row);
   }
-  rt.close(UNIT_FLUCOV);
+  rt.close(kUnitFlucov);
 }
 
 void rows_from_spectrum(Runtime& rt, const KledonData& d, int irac, const Prior& p) {
@@ -325,7 +323,7 @@ void rows_from_spectrum(Runtime& rt, const KledonData& d, int irac, const Prior&
         }
         row[j - 1] = s / (d.f0(k) * d.f0(j));
       }
-      write_row(rt, UNIT_FLUROWS, row);
+      write_row(rt, kUnitFlurows, row);
     }
     return;
   }
@@ -368,7 +366,7 @@ void rows_from_intervals(Runtime& rt, const KledonData& d, Prior& p) {
   std::vector<float> pi;
   for (int n = 1;; ++n) {
     core::check_count(core::kConsoleUnit, "CON", "ENERGY/PERCENTAGE PAIRS (IVARF=3)", n, 1,
-                      MAX_PAIRS);
+                      kMaxPairs);
     float e = 0.0f;
     float pc = 0.0f;
     rt.read_free(core::kConsoleUnit, {&e, &pc});
@@ -416,7 +414,7 @@ void rows_from_intervals(Runtime& rt, const KledonData& d, Prior& p) {
 // Normalises F0 to a sum of 1.0 and lists it with the uncertainties of
 // unit 36.
 void normalise_and_list(Runtime& rt, KledonData& d) {
-  rt.rewind(UNIT_FLUROWS);
+  rt.rewind(kUnitFlurows);
   const int n = read_rows_head(rt);
   line(rt, rule(72));
   line(rt, " INPUT NORMALIZED SPECTRAL FLUENCE AND STANDARD DEVIATION:");
@@ -437,7 +435,7 @@ void normalise_and_list(Runtime& rt, KledonData& d) {
   double st = 0.0;
   std::vector<double> row(static_cast<size_t>(n));
   for (int k = 1; k <= n; ++k) {
-    read_row(rt, UNIT_FLUROWS, row);
+    read_row(rt, kUnitFlurows, row);
     for (int j = 1; j <= n; ++j) sc += d.f0(k) * d.f0(j) * row[j - 1];
     const double rkk = row[k - 1];
     st += d.f0(k) * d.f0(k) * rkk;
@@ -447,18 +445,20 @@ void normalise_and_list(Runtime& rt, KledonData& d) {
     const float abs_unc = static_cast<float>(static_cast<double>(sd) * fe / 100.0);
     const float fl = static_cast<float>(
         d.f0(k) / std::log(static_cast<double>(d.e(k + 1)) / static_cast<double>(d.e(k))));
-    rt.write(L, R"(" ",1P,E12.4,E12.4," +- ",0P,F7.3,"%","  +-",1P,E12.3,E12.3)",
+    rt.write(core::kListingUnit, R"(" ",1P,E12.4,E12.4," +- ",0P,F7.3,"%","  +-",1P,E12.3,E12.3)",
              {d.e(k), fe, sd, abs_unc, fl});
   }
-  rt.rewind(UNIT_FLUROWS);
+  rt.rewind(kUnitFlurows);
   line(rt, "");
-  rt.write(L, R"(" NORM OF INPUT FLUENCE: ",1P,D12.4," NORMALIZED TO 1.0")", {sum});
+  rt.write(core::kListingUnit, R"(" NORM OF INPUT FLUENCE: ",1P,D12.4," NORMALIZED TO 1.0")",
+           {sum});
   line(rt, "");
   line(rt, " ");
-  rt.write(L, R"(" TRACE OF FLUENCE COVARIANCE MATRIX : ",1P,D12.5)", {st});
-  rt.write(L, R"(" SUM OVER ROWS AND COLUMNS          : ",1P,D12.5)", {sc});
+  rt.write(core::kListingUnit, R"(" TRACE OF FLUENCE COVARIANCE MATRIX : ",1P,D12.5)", {st});
+  rt.write(core::kListingUnit, R"(" SUM OVER ROWS AND COLUMNS          : ",1P,D12.5)", {sc});
   line(rt, "");
-  rt.write(L, R"(" REL. UNCERTAINTY OF INPUT FLUENCE  : ",0P,F10.3," %")", {100.0 * std::sqrt(sc)});
+  rt.write(core::kListingUnit, R"(" REL. UNCERTAINTY OF INPUT FLUENCE  : ",0P,F10.3," %")",
+           {100.0 * std::sqrt(sc)});
   line(rt, "");
 }
 
@@ -475,17 +475,17 @@ void RDACT(Runtime& rt, KledonData& d) {
   line(rt, rule(70));
   line(rt, "");
   line(rt, " INPUT ACTIVITY FILE: " + core::fixed(name, core::kFileNameLength));
-  rt.open(UNIT_ACT, name, Status::Old);
+  rt.open(kUnitAct, name, Status::Old);
 
   // The headline, KA and the reaction lines: name, activity and standard
   // deviation in per cent (columns 1-28), in 64 bits; a line missing or
   // unreadable is an error of input.
   measure::ActReadSpec spec;
   spec.layout = measure::RxLayout::Activities;
-  spec.max_reactions = MAX_ACT;
+  spec.max_reactions = kMaxAct;
   spec.lenient = false;
   spec.reals64 = true;
-  const measure::ActFile f = measure::read_actfil(rt, UNIT_ACT, spec);
+  const measure::ActFile f = measure::read_actfil(rt, kUnitAct, spec);
   d.HEADLINE = f.headline;
   line(rt, " ");
   line(rt, " HEADLINE ACTIVITY FILE:");
@@ -509,7 +509,7 @@ void RDACT(Runtime& rt, KledonData& d) {
   prompt(rt, {" GIVE FACTOR FOR MULTIPLICATION WITH ACTIVITIES"});
   float factor = 0.0f;
   rt.read_free(core::kConsoleUnit, {&factor});
-  rt.write(L, R"(" ALL ACTIVITIES ARE MULTIPLIED BY :",1P,E12.4)", {factor});
+  rt.write(core::kListingUnit, R"(" ALL ACTIVITIES ARE MULTIPLIED BY :",1P,E12.4)", {factor});
   line(rt, "");
   line(rt, rule(72));
   line(rt, " INPUT REACTIONS WITH STANDARD DEVIATIONS:");
@@ -521,7 +521,7 @@ void RDACT(Runtime& rt, KledonData& d) {
     core::add_words(v, d.rxname(i), 2).add(static_cast<float>(d.act(i)));
     v.add(static_cast<float>(d.act(i) * pc / 100.0));
     v.add(static_cast<float>(pc));
-    rt.write(L, R"(" ",I4,2X,2A4,1P,E12.4,2X,"+-",E12.4,2X," +-",0P,F8.3,"%")", v);
+    rt.write(core::kListingUnit, R"(" ",I4,2X,2A4,1P,E12.4,2X,"+-",E12.4,2X," +-",0P,F8.3,"%")", v);
     d.sact(i) = pc / 100.0;
   }
 
@@ -544,17 +544,17 @@ void RDACT(Runtime& rt, KledonData& d) {
   line(rt, rule(72));
   line(rt, " RELATIVE COVARIANCE MATRIX OF INPUT ACTIVITIES:");
   line(rt, "");
-  PRCORR(rt, ka, d.COVA.data(), d.ACT.data(), ACT_DIM, 0);
+  PRCORR(rt, ka, d.COVA.data(), d.ACT.data(), kActDim, 0);
 }
 
 // ==================================================================== RDRLST
 
 void RDRLST(Runtime& rt, KledonData& d) {
   measure::TailReadSpec spec;
-  spec.max_names = MAX_DOSE;
+  spec.max_names = kMaxDose;
   spec.reference = true;
   spec.lenient_names = true;
-  const measure::ActTail tail = measure::read_tail(rt, UNIT_ACT, spec);
+  const measure::ActTail tail = measure::read_tail(rt, kUnitAct, spec);
   d.ND = tail.nd;
   for (int j = 1; j <= d.ND; ++j) d.list(j) = core::fixed(tail.names[j - 1], core::kNameLength);
   d.list(d.ND + 1) = core::fixed(tail.reference.value_or(""), core::kNameLength);
@@ -565,13 +565,13 @@ void RDRLST(Runtime& rt, KledonData& d) {
 void RDXSEC(Runtime& rt, KledonData& d) {
   prompt(rt, {" NAME OF FILE 15, BINARY CROSS SECTION FILE", "  (E.G. CROSSBIN ?"});
   const std::string name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
-  rt.open(UNIT_XSLIB, name, Status::Old, Form::Unformatted);
+  rt.open(kUnitXslib, name, Status::Old, Form::Unformatted);
   line(rt, rule(72));
   line(rt, "");
   line(rt, " BINARY CROSS SECTION INPUT FILE:  " + core::fixed(name, core::kFileNameLength));
 
   // Header records: boundaries, covers (not used), number of reactions.
-  const library::BinaryHeader h = library::read_b_header_records(rt, UNIT_XSLIB, MAX_BOUNDS);
+  const library::BinaryHeader h = library::read_b_header_records(rt, kUnitXslib, kMaxBounds);
   d.KG = h.groups();
   if (const int bad = measure::first_non_ascending(h.boundaries); bad != 0) {
     core::data_stop(rt, kStopTo,
@@ -599,7 +599,7 @@ void RDXSEC(Runtime& rt, KledonData& d) {
     constexpr std::string_view missing_line =
         R"(" ACTIVITY REACTION ",2A4," NOT ON CROSS SECTION FILE: NO ADJUSTMENT POSSIBLE")";
     for (size_t m = 0; m + 1 < missing.size(); ++m)
-      rt.write(L, missing_line, core::words(d.rxname(missing[m]), 2));
+      rt.write(core::kListingUnit, missing_line, core::words(d.rxname(missing[m]), 2));
     core::data_stop(rt, kStopTo, missing_line, core::words(d.rxname(missing.back()), 2));
   }
 
@@ -612,7 +612,7 @@ void RDXSEC(Runtime& rt, KledonData& d) {
       for (int g = 1; g <= d.KG; ++g) d.crossd(j, g) = r.values[g - 1];
     }
   }
-  rt.close(UNIT_XSLIB);
+  rt.close(kUnitXslib);
 
   prompt(rt, {" GIVE ICOVC FOR THE INFORMATION OF AVAILABLE ",
               " COVARIANCE INFORMATION OF THE CROSS SECTIONS",
@@ -629,15 +629,15 @@ void RDXSEC(Runtime& rt, KledonData& d) {
   }
   prompt(rt, {" GIVE NAME OF FORMATTED COVARIANCE FILE OF X-SECTIONS"});
   const std::string cname = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
-  rt.open(UNIT_XSCCOV, cname, Status::Old);
+  rt.open(kUnitXsccov, cname, Status::Old);
   line(rt, " ");
   line(rt, " COVARIANCE MATRIX OF X-SECTIONS FROM: " + core::fixed(cname, core::kFileNameLength));
   line(rt, "");
   line(rt, "");
-  rt.open(UNIT_XSBLOCKS, "", Status::Scratch, Form::Unformatted);
+  rt.open(kUnitXsblocks, "", Status::Scratch, Form::Unformatted);
   for (int i = 1; i <= d.KA; ++i) xs_covariance_block(rt, d, i);
-  rt.close(UNIT_XSCCOV);
-  rt.rewind(UNIT_XSBLOCKS);
+  rt.close(kUnitXsccov);
+  rt.rewind(kUnitXsblocks);
 }
 
 // ===================================================================== RDFLU
@@ -672,7 +672,7 @@ void RDFLU(Runtime& rt, KledonData& d) {
   for (int k = 1; k <= d.KG; ++k) sum += d.f0(k);
   d.FNORM = static_cast<float>(sum);
 
-  rt.open(UNIT_FLUROWS, "", Status::Scratch, Form::Unformatted);
+  rt.open(kUnitFlurows, "", Status::Scratch, Form::Unformatted);
   write_rows_head(rt, d.KG);
 
   prompt(rt, {" GIVE IVARF FOR THE INFORMATION OF AVAILABLE ", " COVARIANCE INFORMATION",

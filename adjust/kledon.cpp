@@ -36,10 +36,10 @@ void KLEDON(core::Runtime& rt) {
 
   prompt(rt, {" NAME OF SPECTRUM OUTPUT ABSOLUT FLUX-FILE"});
   d->flux_out_name = rt.read_text(core::kConsoleUnit, 20);
-  rt.open(UNIT_FLUOUT, d->flux_out_name, core::Status::New);
+  rt.open(kUnitFluout, d->flux_out_name, core::Status::New);
   prompt(rt, {" NAME OF ABSOLUTE SPECTRUM OUTPUT COV-F-FILE?"});
   d->cov_out_name = rt.read_text(core::kConsoleUnit, 20);
-  rt.open(UNIT_COVOUT, d->cov_out_name, core::Status::New, core::Form::Unformatted);
+  rt.open(kUnitCovout, d->cov_out_name, core::Status::New, core::Form::Unformatted);
 
   run_adjustment(rt, *d);
 

@@ -22,31 +22,31 @@
 namespace vorn::adjust {
 
 // ---- limits of the program's tables ----
-inline constexpr int MAX_ACT = 30;      // activity reactions (KA, also KAC)
-inline constexpr int ACT_DIM = 40;      // size of ACT, SACT; leading dimension of COVA
-inline constexpr int MAX_GROUPS = 100;  // groups (KG)
-inline constexpr int MAX_BOUNDS = 101;  // group boundaries (KG + 1)
-inline constexpr int MAX_DOSE = 10;     // dose reactions with cross sections (ND)
-inline constexpr int MAX_LIST = 19;     // names in the dose/reference list
-inline constexpr int MAX_PAIRS =
+inline constexpr int kMaxAct = 30;      // activity reactions (KA, also KAC)
+inline constexpr int kActDim = 40;      // size of ACT, SACT; leading dimension of COVA
+inline constexpr int kMaxGroups = 100;  // groups (KG)
+inline constexpr int kMaxBounds = 101;  // group boundaries (KG + 1)
+inline constexpr int kMaxDose = 10;     // dose reactions with cross sections (ND)
+inline constexpr int kMaxList = 19;     // names in the dose/reference list
+inline constexpr int kMaxPairs =
     100;  // energy/percentage pairs of IVARF = 3, closing pair included
-inline constexpr int MAX_INVERT = 40;        // largest order MATINV inverts
-inline constexpr int CROSS_DIM = MAX_ACT;    // leading dimension of CROSS
-inline constexpr int CROSSD_DIM = MAX_DOSE;  // leading dimension of CROSSD
+inline constexpr int kMaxInvert = 40;        // largest order MATINV inverts
+inline constexpr int kCrossDim = kMaxAct;    // leading dimension of CROSS
+inline constexpr int kCrossdDim = kMaxDose;  // leading dimension of CROSSD
 
 // ---- units of the program ----
 // the console (5) and the listing (6, a file or "LPT1"): core/text.h
-inline constexpr int UNIT_ACT = 20;       // activity file, open to the end of the run
-inline constexpr int UNIT_ACTCOV = 39;    // activity covariance file
-inline constexpr int UNIT_XSLIB = 15;     // binary cross-section file
-inline constexpr int UNIT_XSCCOV = 38;    // cross-section covariance file
-inline constexpr int UNIT_XSBLOCKS = 35;  // scratch: absolute cross-section covariance blocks
-inline constexpr int UNIT_FLU = 14;       // prior fluence file
-inline constexpr int UNIT_FLUCOV = 28;    // fluence covariance file
-inline constexpr int UNIT_FLUROWS = 36;   // scratch: rows of the prior fluence covariance
-inline constexpr int UNIT_FLUOUT = 33;    // output fluence file
-inline constexpr int UNIT_COVOUT = 34;    // output fluence covariance (unformatted)
-inline constexpr int UNIT_PLOT = 29;      // plot data file PLOTOB
+inline constexpr int kUnitAct = 20;       // activity file, open to the end of the run
+inline constexpr int kUnitActcov = 39;    // activity covariance file
+inline constexpr int kUnitXslib = 15;     // binary cross-section file
+inline constexpr int kUnitXsccov = 38;    // cross-section covariance file
+inline constexpr int kUnitXsblocks = 35;  // scratch: absolute cross-section covariance blocks
+inline constexpr int kUnitFlu = 14;       // prior fluence file
+inline constexpr int kUnitFlucov = 28;    // fluence covariance file
+inline constexpr int kUnitFlurows = 36;   // scratch: rows of the prior fluence covariance
+inline constexpr int kUnitFluout = 33;    // output fluence file
+inline constexpr int kUnitCovout = 34;    // output fluence covariance (unformatted)
+inline constexpr int kUnitPlot = 29;      // plot data file PLOTOB
 
 // Scratch unit 35, one block per activity reaction I = 1..KA in activity
 // order:
@@ -68,30 +68,30 @@ using RxName = std::string;
 struct KledonData {
   // ---- activity area ----
   int32_t KA = 0;                      // number of activity reactions
-  std::array<double, ACT_DIM> ACT{};   // activities
-  std::array<double, ACT_DIM> SACT{};  // relative standard deviations (fractions)
-  std::array<double, ACT_DIM * ACT_DIM>
+  std::array<double, kActDim> ACT{};   // activities
+  std::array<double, kActDim> SACT{};  // relative standard deviations (fractions)
+  std::array<double, kActDim * kActDim>
       COVA{};  // relative covariance (absolute after ADJUST's start)
 
   // ---- group area ----
   int32_t KG = 0;                     // number of groups
-  std::array<float, MAX_BOUNDS> E{};  // boundaries in MeV, E(K) lower boundary of group K
-  std::array<float, CROSS_DIM * MAX_GROUPS> CROSS{};  // CROSS(I,K): activity reaction I, group K
+  std::array<float, kMaxBounds> E{};  // boundaries in MeV, E(K) lower boundary of group K
+  std::array<float, kCrossDim * kMaxGroups> CROSS{};  // CROSS(I,K): activity reaction I, group K
 
   // ---- list area ----
   int32_t ND = 0;                                       // number of dose reactions
-  std::array<float, CROSSD_DIM * MAX_GROUPS> CROSSD{};  // CROSSD(J,K): dose reaction J, group K
+  std::array<float, kCrossdDim * kMaxGroups> CROSSD{};  // CROSSD(J,K): dose reaction J, group K
 
   // ---- fluence area ----
-  std::array<double, MAX_GROUPS> F0{};  // prior fluence, normalised to a sum of 1.0
+  std::array<double, kMaxGroups> F0{};  // prior fluence, normalised to a sum of 1.0
 
   // ---- variables of the main program ----
   std::string HEADLINE = std::string(80, ' ');  // headline of the activity file
   // Activity reaction names, 8 characters each (entries 1..KA used).
-  std::array<RxName, MAX_ACT> RXNAME;
+  std::array<RxName, kMaxAct> RXNAME;
   // Dose/reference list: entries 1..ND the dose reactions, entry ND+1 the
   // reference reaction of the effective cross sections.
-  std::array<RxName, MAX_LIST> LIST;
+  std::array<RxName, kMaxList> LIST;
   int32_t ICOVC = 0;          // 0: no cross-section covariances; else unit 35 holds them
   float FNORM = 0.0f;         // sum of the prior fluence before normalisation
   int32_t IFLUX = 0;          // 1 when the prior fluence came from a fluence file
@@ -109,17 +109,17 @@ struct KledonData {
   double act(int i) const { return ACT[i - 1]; }
   double& sact(int i) { return SACT[i - 1]; }
   double sact(int i) const { return SACT[i - 1]; }
-  double& cova(int i, int j) { return COVA[(i - 1) + (j - 1) * ACT_DIM]; }
-  double cova(int i, int j) const { return COVA[(i - 1) + (j - 1) * ACT_DIM]; }
+  double& cova(int i, int j) { return COVA[(i - 1) + (j - 1) * kActDim]; }
+  double cova(int i, int j) const { return COVA[(i - 1) + (j - 1) * kActDim]; }
   float& e(int k) { return E[k - 1]; }
   float e(int k) const { return E[k - 1]; }
   // Width of group k in MeV: the boundaries are 32-bit, the difference is
   // formed in double.
   double width(int k) const { return static_cast<double>(E[k]) - static_cast<double>(E[k - 1]); }
-  float& cross(int i, int k) { return CROSS[(i - 1) + (k - 1) * CROSS_DIM]; }
-  float cross(int i, int k) const { return CROSS[(i - 1) + (k - 1) * CROSS_DIM]; }
-  float& crossd(int j, int k) { return CROSSD[(j - 1) + (k - 1) * CROSSD_DIM]; }
-  float crossd(int j, int k) const { return CROSSD[(j - 1) + (k - 1) * CROSSD_DIM]; }
+  float& cross(int i, int k) { return CROSS[(i - 1) + (k - 1) * kCrossDim]; }
+  float cross(int i, int k) const { return CROSS[(i - 1) + (k - 1) * kCrossDim]; }
+  float& crossd(int j, int k) { return CROSSD[(j - 1) + (k - 1) * kCrossdDim]; }
+  float crossd(int j, int k) const { return CROSSD[(j - 1) + (k - 1) * kCrossdDim]; }
   double& f0(int k) { return F0[k - 1]; }
   double f0(int k) const { return F0[k - 1]; }
   RxName& rxname(int i) { return RXNAME[i - 1]; }

@@ -33,11 +33,11 @@ bool ROWSCL(double* a, double* w, int n, int ndim) {
 
 int GAUJOR(double* a, int kd, int ndim) {
   const int n = kd;
-  if (n > MATINV_MAX) throw std::invalid_argument("GAUJOR: order above 40");
+  if (n > kMatinvMax) throw std::invalid_argument("GAUJOR: order above 40");
   // lb[i]: column in which row i was pivoted; la[j]: row in which column j
   // was pivoted; 0 = not yet.
-  std::array<int, MATINV_MAX + 1> lb{};
-  std::array<int, MATINV_MAX + 1> la{};
+  std::array<int, kMatinvMax + 1> lb{};
+  std::array<int, kMatinvMax + 1> la{};
 
   for (int step = 1; step <= n; ++step) {
     // Full pivot search over the rows and columns not yet pivoted.
@@ -63,7 +63,7 @@ int GAUJOR(double* a, int kd, int ndim) {
         ic = jmax;
       }
     }
-    if (big - MATINV_PIVOT_MIN <= 0.0) return 0;
+    if (big - kMatinvPivotMin <= 0.0) return 0;
 
     // Exchange step with the pivot p = A(IR,IC).
     const double p = at(a, ndim, ir, ic);
@@ -108,9 +108,9 @@ void COLSCL(double* a, const double* w, int n, int ndim) {
 }
 
 bool invert_matrix(double* a, int n, int ndim) {
-  if (n > MATINV_MAX || ndim < n)
+  if (n > kMatinvMax || ndim < n)
     throw std::invalid_argument("MATINV: order above 40 or above its leading dimension");
-  std::array<double, MATINV_MAX> w{};
+  std::array<double, kMatinvMax> w{};
   if (!ROWSCL(a, w.data(), n, ndim)) return false;
   int kd = n;
   kd = GAUJOR(a, kd, ndim);

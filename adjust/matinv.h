@@ -14,8 +14,8 @@
 
 namespace vorn::adjust {
 
-inline constexpr int MATINV_MAX = 40;  // largest order
-inline constexpr double MATINV_PIVOT_MIN = 1.0E-8;
+inline constexpr int kMatinvMax = 40;  // largest order
+inline constexpr double kMatinvPivotMin = 1.0E-8;
 
 // Scales row I by W(I), its largest element by signed value.  Returns
 // false (and leaves the matrix as it is from that row on) when a row's

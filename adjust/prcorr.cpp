@@ -37,7 +37,7 @@ int correlation_code(double cov, double sdi, double sdj, double offset) {
 
 void PRCORR(core::Runtime& rt, int n, const double* cov, const double* x, int ndim, int mode,
             const PrcorrVariant& variant, int listing_unit) {
-  if (n > PRCORR_MAX || (n > 0 && ndim < n)) {
+  if (n > kPrcorrMax || (n > 0 && ndim < n)) {
     throw std::invalid_argument("PRCORR: order above 100 or above its leading dimension");
   }
   auto c = [&](int i, int j) {

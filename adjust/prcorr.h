@@ -25,7 +25,7 @@ extern const PrcorrVariant PRCORR_KLEDON;
 // 32-bit standard deviations, its own heading.
 extern const PrcorrVariant PRCORR_VEXOL;
 
-inline constexpr int PRCORR_MAX = 100;  // largest order
+inline constexpr int kPrcorrMax = 100;  // largest order
 
 // Correlation coefficient times 100 as listed: 0 when a standard deviation
 // is 0, else the integer part (toward zero) of 100*cov/(sdj*sdi) + offset.

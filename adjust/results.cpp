@@ -71,7 +71,7 @@ void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
       " CHI**2=" + lines::fe(chidof, 12, 4) + " PER DEGREE OF FREEDOM (" + lines::fi(dof, 4) + ")");
   empty(rt, 2);
 
-  write_flucvb(rt, UNIT_COVOUT, kg, w.COVOUT.data(), MAX_GROUPS);
+  write_flucvb(rt, kUnitCovout, kg, w.COVOUT.data(), kMaxGroups);
 
   put(rt, " ");
   put(rt, " RESULTS:");
@@ -94,8 +94,8 @@ void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
                 lines::fe(f32(phi), 12, 4) + lines::fe(fl, 12, 4) + lines::ff(pct, 10, 2) + "%");
   }
 
-  rt.rewind(UNIT_FLUOUT);
-  spectra::write_fluence_file(rt, UNIT_FLUOUT, spectra::kKledonLayout,
+  rt.rewind(kUnitFluout);
+  spectra::write_fluence_file(rt, kUnitFluout, spectra::kKledonLayout,
                               {.headline = d.HEADLINE,
                                .mode = 1,
                                .mev = 1,
@@ -154,9 +154,9 @@ void FINRES(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
   }
 
   // ---- adjusted activities ----
-  std::vector<double> covadj(static_cast<size_t>(ACT_DIM) * ACT_DIM, 0.0);
+  std::vector<double> covadj(static_cast<size_t>(kActDim) * kActDim, 0.0);
   auto adj = [&](int i, int j) -> double& {
-    return covadj[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM];
+    return covadj[(i - 1) + static_cast<size_t>(j - 1) * kActDim];
   };
   for (int i = 1; i <= ka; ++i)
     for (int j = 1; j <= ka; ++j) {
@@ -184,7 +184,7 @@ void FINRES(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
   empty(rt);
   put(rt, " COVARIANCE MATRIX OF THE ADJUSTED ACTIVITIES:");
   empty(rt);
-  PRCORR(rt, ka, covadj.data(), w.BOUT.data(), ACT_DIM, 1);
+  PRCORR(rt, ka, covadj.data(), w.BOUT.data(), kActDim, 1);
 
   // ---- responses of the activity and dose reactions to the output fluence ----
   const int nt = ka + nd;

@@ -8,11 +8,11 @@ namespace vorn::adjust {
 void write_block_header(core::Runtime& rt, const XsBlockHeader& h) {
   core::Record r;
   r.i32(h.NRO).i32(h.K0).i32(h.ILG);
-  rt.write_record(UNIT_XSBLOCKS, r);
+  rt.write_record(kUnitXsblocks, r);
 }
 
 XsBlockHeader read_block_header(core::Runtime& rt) {
-  core::RecordReader rd = rt.read_items(UNIT_XSBLOCKS);
+  core::RecordReader rd = rt.read_items(kUnitXsblocks);
   XsBlockHeader h;
   h.NRO = rd.i32();
   h.K0 = rd.i32();
@@ -23,11 +23,11 @@ XsBlockHeader read_block_header(core::Runtime& rt) {
 void write_rows_head(core::Runtime& rt, int32_t kg) {
   core::Record r;
   r.i32(kg).i32(1).i32(kg);
-  rt.write_record(UNIT_FLUROWS, r);
+  rt.write_record(kUnitFlurows, r);
 }
 
 int32_t read_rows_head(core::Runtime& rt) {
-  core::RecordReader rd = rt.read_items(UNIT_FLUROWS);
+  core::RecordReader rd = rt.read_items(kUnitFlurows);
   return rd.i32();
 }
 

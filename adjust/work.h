@@ -25,19 +25,19 @@ struct PassRecord {
 struct AdjustWork {
   // ---- built once by COVAFL from the prior ----
   std::vector<double> COVF;          // COVF(K,L), 100 x 100: absolute covariance of F0
-  std::array<double, ACT_DIM> B0{};  // activities of the normalised prior
+  std::array<double, kActDim> B0{};  // activities of the normalised prior
   std::vector<double> CRCOVF;        // CRCOVF(I,K), 30 x 100: CROSS times COVF
   std::vector<double> COVAF;         // COVAF(I,J), 40 x 40: activity covariance from COVF
 
   // ---- the passes ----
   std::vector<double> COVAI;           // inverse of the absolute activity covariance, 40 x 40
   std::vector<double> WW;              // weighting matrix, inverted in place every pass, 40 x 40
-  std::array<double, MAX_GROUPS> F{};  // actual fluence
-  std::array<double, MAX_GROUPS> G{};  // adjusted fluence of the pass
-  std::array<double, ACT_DIM> BF{};    // activities calculated from F
-  std::array<double, ACT_DIM> B{};     // activities calculated from G
-  std::array<double, ACT_DIM> PVEC{};
-  std::array<double, ACT_DIM> QVEC{};
+  std::array<double, kMaxGroups> F{};  // actual fluence
+  std::array<double, kMaxGroups> G{};  // adjusted fluence of the pass
+  std::array<double, kActDim> BF{};    // activities calculated from F
+  std::array<double, kActDim> B{};     // activities calculated from G
+  std::array<double, kActDim> PVEC{};
+  std::array<double, kActDim> QVEC{};
   double SBP = 0.0, SBQ = 0.0;
   double COUT1 = 0.0;  // normalisation factor of the first pass
   double CACT = 0.0;   // normalisation factor entering a pass
@@ -49,39 +49,39 @@ struct AdjustWork {
 
   // ---- after the last pass ----
   std::vector<double> WWRED;  // WW(-1) less the information spent on C, 40 x 40
-  std::array<double, MAX_GROUPS> CFQ{};
+  std::array<double, kMaxGroups> CFQ{};
   std::vector<double> COVOUT;  // covariance of the absolute adjusted fluence, 100 x 100
-  std::array<double, MAX_GROUPS> PHIOUT{};  // absolute adjusted group fluence C*G
-  std::array<double, MAX_GROUPS> SDPHI{};   // signed standard deviation of PHIOUT
+  std::array<double, kMaxGroups> PHIOUT{};  // absolute adjusted group fluence C*G
+  std::array<double, kMaxGroups> SDPHI{};   // signed standard deviation of PHIOUT
 
   // ---- plot arrays (32-bit, zero beyond KG) ----
-  std::array<float, MAX_BOUNDS> plot1{};
-  std::array<float, MAX_BOUNDS> plot2{};
+  std::array<float, kMaxBounds> plot1{};
+  std::array<float, kMaxBounds> plot2{};
 
   // ---- final results ----
-  std::array<double, ACT_DIM> BOUT{};  // activities calculated from PHIOUT
+  std::array<double, kActDim> BOUT{};  // activities calculated from PHIOUT
   float CHIOUT = 0.0f;                 // output chi-square, 32-bit sum (undivided)
 
   AdjustWork();
 
-  double& covf(int k, int l) { return COVF[(k - 1) + static_cast<size_t>(l - 1) * MAX_GROUPS]; }
+  double& covf(int k, int l) { return COVF[(k - 1) + static_cast<size_t>(l - 1) * kMaxGroups]; }
   double covf(int k, int l) const {
-    return COVF[(k - 1) + static_cast<size_t>(l - 1) * MAX_GROUPS];
+    return COVF[(k - 1) + static_cast<size_t>(l - 1) * kMaxGroups];
   }
-  double& crcovf(int i, int k) { return CRCOVF[(i - 1) + static_cast<size_t>(k - 1) * MAX_ACT]; }
+  double& crcovf(int i, int k) { return CRCOVF[(i - 1) + static_cast<size_t>(k - 1) * kMaxAct]; }
   double crcovf(int i, int k) const {
-    return CRCOVF[(i - 1) + static_cast<size_t>(k - 1) * MAX_ACT];
+    return CRCOVF[(i - 1) + static_cast<size_t>(k - 1) * kMaxAct];
   }
-  double& covaf(int i, int j) { return COVAF[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
-  double covaf(int i, int j) const { return COVAF[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
-  double& covai(int i, int j) { return COVAI[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
-  double& ww(int i, int j) { return WW[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
-  double ww(int i, int j) const { return WW[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
-  double& wwred(int i, int j) { return WWRED[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
-  double wwred(int i, int j) const { return WWRED[(i - 1) + static_cast<size_t>(j - 1) * ACT_DIM]; }
-  double& covout(int k, int l) { return COVOUT[(k - 1) + static_cast<size_t>(l - 1) * MAX_GROUPS]; }
+  double& covaf(int i, int j) { return COVAF[(i - 1) + static_cast<size_t>(j - 1) * kActDim]; }
+  double covaf(int i, int j) const { return COVAF[(i - 1) + static_cast<size_t>(j - 1) * kActDim]; }
+  double& covai(int i, int j) { return COVAI[(i - 1) + static_cast<size_t>(j - 1) * kActDim]; }
+  double& ww(int i, int j) { return WW[(i - 1) + static_cast<size_t>(j - 1) * kActDim]; }
+  double ww(int i, int j) const { return WW[(i - 1) + static_cast<size_t>(j - 1) * kActDim]; }
+  double& wwred(int i, int j) { return WWRED[(i - 1) + static_cast<size_t>(j - 1) * kActDim]; }
+  double wwred(int i, int j) const { return WWRED[(i - 1) + static_cast<size_t>(j - 1) * kActDim]; }
+  double& covout(int k, int l) { return COVOUT[(k - 1) + static_cast<size_t>(l - 1) * kMaxGroups]; }
   double covout(int k, int l) const {
-    return COVOUT[(k - 1) + static_cast<size_t>(l - 1) * MAX_GROUPS];
+    return COVOUT[(k - 1) + static_cast<size_t>(l - 1) * kMaxGroups];
   }
 };
 

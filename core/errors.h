@@ -14,9 +14,9 @@
 
 namespace vorn::core {
 
-inline constexpr int EXIT_DATA = 1;
-inline constexpr int EXIT_IO = 2;
-inline constexpr int EXIT_INTERNAL = 70;
+inline constexpr int kExitData = 1;
+inline constexpr int kExitIo = 2;
+inline constexpr int kExitInternal = 70;
 
 // An error of input or output.  what() is the single line printed on
 // standard error: it names the unit, the file and what failed.
@@ -35,7 +35,7 @@ class IoError : public std::runtime_error {
 // numbered stop).  The optional text is printed on standard error too.
 class DataStop : public std::exception {
  public:
-  explicit DataStop(int code = EXIT_DATA, std::string text = {})
+  explicit DataStop(int code = kExitData, std::string text = {})
       : code_(code), text_(std::move(text)) {}
   int code() const { return code_; }
   const std::string& text() const { return text_; }

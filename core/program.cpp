@@ -18,18 +18,18 @@ int run_program(const std::string& name, const std::function<void(Runtime&)>& bo
     if (!s.text().empty()) std::cerr << " " << name << ": " << s.text() << '\n';
   } catch (const IoError& e) {
     std::cerr << " " << name << ": " << e.what() << '\n';
-    code = EXIT_IO;
+    code = kExitIo;
     failed = true;
   } catch (const std::exception& e) {
     std::cerr << " " << name << ": internal error: " << e.what() << '\n';
-    code = EXIT_INTERNAL;
+    code = kExitInternal;
     failed = true;
   }
   try {
     rt.close_all(failed);
   } catch (const std::exception& e) {
     std::cerr << " " << name << ": " << e.what() << '\n';
-    if (code == 0) code = EXIT_IO;
+    if (code == 0) code = kExitIo;
   }
   std::cout.flush();
   std::cerr.flush();

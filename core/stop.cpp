@@ -19,7 +19,7 @@ namespace {
   }
   const std::string first = records.empty() ? std::string() : records.front();
   const size_t lead = first.find_first_not_of(' ');
-  throw DataStop(EXIT_DATA, lead == std::string::npos ? std::string() : first.substr(lead));
+  throw DataStop(kExitData, lead == std::string::npos ? std::string() : first.substr(lead));
 }
 
 }  // namespace

@@ -10,13 +10,13 @@ namespace vorn::covariance {
 void write_xsccov_block(core::Runtime& rt, int unit, const XsccovBlock& b) {
   core::Values head;
   core::add_words(head, b.name, 2).add(b.mat).add(b.mt).add(b.nguser).add(b.ifg).add(b.ilg);
-  rt.write(unit, XSCCOV_HEADER_LAYOUT, head);
+  rt.write(unit, kXsccovHeaderLayout, head);
   const int n = b.rows();
   for (int j = 0; j < n; ++j) {
     core::Values row;
     row.add(std::span<const float>(b.values.data() + static_cast<size_t>(j) * n,
                                    static_cast<size_t>(n)));
-    rt.write(unit, XSCCOV_ROW_WRITE_LAYOUT, row);
+    rt.write(unit, kXsccovRowWriteLayout, row);
   }
 }
 
@@ -27,7 +27,7 @@ core::ReadResult read_xsccov_header(core::Runtime& rt, int unit, XsccovBlock& b)
                                std::string(core::kWordLength, ' ')};
   b.values.clear();
   core::ReadResult res =
-      rt.try_read(unit, XSCCOV_HEADER_LAYOUT,
+      rt.try_read(unit, kXsccovHeaderLayout,
                   {core::Text{&w[0], core::kWordLength}, core::Text{&w[1], core::kWordLength},
                    &b.mat, &b.mt, &b.nguser, &b.ifg, &b.ilg});
   b.name = core::join_words(w);

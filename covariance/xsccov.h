@@ -31,8 +31,8 @@
 
 namespace vorn::covariance {
 
-inline constexpr std::string_view XSCCOV_HEADER_LAYOUT = "2A4,2X,5I5";
-inline constexpr std::string_view XSCCOV_ROW_WRITE_LAYOUT = "1P,8E10.3";
+inline constexpr std::string_view kXsccovHeaderLayout = "2A4,2X,5I5";
+inline constexpr std::string_view kXsccovRowWriteLayout = "1P,8E10.3";
 
 struct XsccovBlock {
   std::string name = std::string(8, ' ');  // 8 characters

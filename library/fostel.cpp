@@ -1,18 +1,10 @@
-// FOSTEL: the library converter.  It turns a formatted cross-section library
-// (the 640-group library of the library builder, or a formatted response
-// matrix) into the binary cross-section file that the unfolding and
-// adjustment programs read, multiplying every group value of covers and
-// reactions by a factor.  Boundaries, counts, codes, names, LAM, unit text,
-// MAT and MT pass unchanged; a cover code becomes a 4-byte item (the code
-// and two blanks).
-//
-// Units: the console for the first answer and every prompt; 5 the further
-// answers (the console or a file of answers); 6 the listing; 25 the
-// formatted library; 15 the binary file.
+// FOSTEL: the library converter.  See fostel.h.
 //
 // The whole formatted library is read (and listed) before the binary file
 // is written, so that a formatted file that ends early or holds a bad field
 // leaves no half-written binary file behind.
+#include "library/fostel.h"
+
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -107,7 +99,7 @@ void FOSTEL(core::Runtime& rt) {
     std::ostringstream msg;
     msg << " GROUP " << k << ": BOUNDARIES DO NOT ASCEND";
     rt.write_line(kListingUnit, msg.str());
-    throw core::DataStop(core::EXIT_DATA, "FOSTEL: " + rt.describe(kLibrary) + "," + msg.str());
+    throw core::DataStop(core::kExitData, "FOSTEL: " + rt.describe(kLibrary) + "," + msg.str());
   }
 
   const int32_t nc = read_f_nc(rt, kLibrary);

@@ -89,7 +89,7 @@ XsSection find_xs_section(EndfTape& tape, int32_t mat, int32_t mt, int console) 
           }
           rt.write(console, R"(" MAT=",I6," MT=",I5," NOT ON TAPE"/" CORRECT INPUT FILE"/)",
                    {mat, mt});
-          throw core::DataStop(core::EXIT_DATA);
+          throw core::DataStop(core::kExitData);
         }
         if (cur_mat != mat) {
           step = Step::ReadMaterial;

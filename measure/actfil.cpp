@@ -60,7 +60,7 @@ core::Values rxline_values(const RxLine& line) {
 }
 
 void write_rxline(core::Runtime& rt, int unit, const RxLine& line) {
-  rt.write(unit, RXLINE_LAYOUT, rxline_values(line));
+  rt.write(unit, kRxlineLayout, rxline_values(line));
 }
 
 core::ReadResult try_read_rxline(core::Runtime& rt, int unit, RxLine& line, RxLayout layout) {
@@ -68,8 +68,8 @@ core::ReadResult try_read_rxline(core::Runtime& rt, int unit, RxLine& line, RxLa
 }
 
 void write_actfil(core::Runtime& rt, int unit, const ActFile& file) {
-  rt.write(unit, HEADLINE_LAYOUT, core::words(file.headline, core::kHeadlineWords));
-  rt.write(unit, COUNT_LAYOUT, {static_cast<int>(file.lines.size())});
+  rt.write(unit, kHeadlineLayout, core::words(file.headline, core::kHeadlineWords));
+  rt.write(unit, kCountLayout, {static_cast<int>(file.lines.size())});
   for (const RxLine& l : file.lines) write_rxline(rt, unit, l);
 }
 

@@ -43,13 +43,13 @@
 namespace vorn::measure {
 
 // Layouts of the activity file and the reaction-code file.
-inline constexpr std::string_view HEADLINE_LAYOUT = "20A4";
-inline constexpr std::string_view COUNT_LAYOUT = "I5";
+inline constexpr std::string_view kHeadlineLayout = "20A4";
+inline constexpr std::string_view kCountLayout = "I5";
 // The reaction line as GESTOL writes it (and lists it after a leading " ").
-inline constexpr std::string_view RXLINE_LAYOUT = "2A4,1P E10.3,0P F10.3,1X,I6,1X,I4";
-inline constexpr std::string_view NAME_LAYOUT = "2A4";
+inline constexpr std::string_view kRxlineLayout = "2A4,1P E10.3,0P F10.3,1X,I6,1X,I4";
+inline constexpr std::string_view kNameLayout = "2A4";
 
-inline constexpr int MAX_CODES = 60;  // entries of GESTOL's reaction-code table
+inline constexpr int kMaxCodes = 60;  // entries of GESTOL's reaction-code table
 
 // One reaction line.
 struct RxLine {
@@ -160,7 +160,7 @@ struct CodeTable {
 // Reads the whole reaction-code file (headline, NCODE in free form checked
 // against 0..max_codes, NCODE entries as 2A4,21X,I6,1X,I4).  Every fault is an
 // IoError naming the unit, the file and the line.
-CodeTable read_codes(core::Runtime& rt, int unit, int max_codes = MAX_CODES);
+CodeTable read_codes(core::Runtime& rt, int unit, int max_codes = kMaxCodes);
 
 struct MatMt {
   int32_t mat = 0;

@@ -40,13 +40,13 @@ int32_t& Triangle::at(int r, int c) {
 void write_sds(core::Runtime& rt, int unit, std::span<const float> values) {
   core::Values list;
   list.add(values);
-  rt.write(unit, SD_LAYOUT, list);
+  rt.write(unit, kSdLayout, list);
 }
 
 void write_triangle(core::Runtime& rt, int unit, const Triangle& t) {
   core::Values list;
   list.add(t.values());
-  rt.write(unit, TRIANGLE_LAYOUT, list);
+  rt.write(unit, kTriangleLayout, list);
 }
 
 std::string read_cov_headline(core::Runtime& rt, int unit) {
@@ -79,7 +79,7 @@ Triangle read_triangle_as(core::Runtime& rt, int unit, int n, bool guarded) {
   Triangle t(n);
   core::InRefs refs;
   refs.add(std::span<int32_t>(t.values()));
-  const core::ReadResult r = rt.try_read(unit, TRIANGLE_LAYOUT, refs);
+  const core::ReadResult r = rt.try_read(unit, kTriangleLayout, refs);
   if (!r.ok()) {
     const std::string what = std::to_string(Triangle::size_for(n)) + " CORRELATION INTEGERS (16I5)";
     if (guarded) cov_fault(rt, unit, r, what);
@@ -95,8 +95,8 @@ Triangle read_cov_triangle(core::Runtime& rt, int unit, int n) {
 }
 
 void write_actcov(core::Runtime& rt, int unit, const ActCov& cov) {
-  rt.write(unit, HEADLINE_LAYOUT, core::words(cov.headline, core::kHeadlineWords));
-  rt.write(unit, COUNT_LAYOUT, {static_cast<int>(cov.sd.size())});
+  rt.write(unit, kHeadlineLayout, core::words(cov.headline, core::kHeadlineWords));
+  rt.write(unit, kCountLayout, {static_cast<int>(cov.sd.size())});
   write_sds(rt, unit, cov.sd);
   write_triangle(rt, unit, cov.corr);
 }
@@ -112,13 +112,13 @@ ActCov read_actcov(core::Runtime& rt, int unit, int expected, const ActCovReadSp
 }
 
 void write_flucov(core::Runtime& rt, int unit, const FluCov& cov) {
-  rt.write(unit, HEADLINE_LAYOUT, core::words(cov.headline, core::kHeadlineWords));
-  rt.write(unit, COUNT_LAYOUT, {static_cast<int>(cov.sd.size())});
+  rt.write(unit, kHeadlineLayout, core::words(cov.headline, core::kHeadlineWords));
+  rt.write(unit, kCountLayout, {static_cast<int>(cov.sd.size())});
   write_sds(rt, unit, cov.bounds);
   write_sds(rt, unit, cov.sd);
   write_triangle(rt, unit, cov.corr);
   for (const std::string& line : cov.comments)
-    rt.write(unit, HEADLINE_LAYOUT, core::words(line, core::kHeadlineWords));
+    rt.write(unit, kHeadlineLayout, core::words(line, core::kHeadlineWords));
 }
 
 FluCov read_flucov(core::Runtime& rt, int unit, const FluCovReadSpec& spec) {

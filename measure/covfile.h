@@ -38,8 +38,8 @@
 
 namespace vorn::measure {
 
-inline constexpr std::string_view SD_LAYOUT = "1P,8E10.3";  // as written
-inline constexpr std::string_view TRIANGLE_LAYOUT = "16I5";
+inline constexpr std::string_view kSdLayout = "1P,8E10.3";  // as written
+inline constexpr std::string_view kTriangleLayout = "16I5";
 
 // The lower triangle of a symmetric matrix of correlation integers
 // (correlation coefficient times 1000).

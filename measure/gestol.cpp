@@ -109,13 +109,13 @@ using core::Values;
 
 using core::kConsoleUnit;
 using core::kListingUnit;
-constexpr int DATA = 7;
-constexpr int ACTIVITY = 8;
-constexpr int ACTCOV_UNIT = 9;
-constexpr int FLUENCE = 10;
-constexpr int FLUCOV_UNIT = 11;
-constexpr int WEIGHTING = 12;
-constexpr int CODES = 17;
+constexpr int kDataUnit = 7;
+constexpr int kActivityUnit = 8;
+constexpr int kActcovUnit = 9;
+constexpr int kFluenceUnit = 10;
+constexpr int kFlucovUnit = 11;
+constexpr int kWeightingUnit = 12;
+constexpr int kCodesUnit = 17;
 
 // One run of the program: its units and what it has read so far.
 class Run {
@@ -132,34 +132,35 @@ class Run {
   // ---- reading the measurement data file ----
   std::string line_item(const std::string& what) {
     std::string h(core::kHeadlineLength, ' ');
-    const core::ReadResult r = rt_.try_read(DATA, "A80", {core::Text{&h, core::kHeadlineLength}});
-    if (!r.ok()) detail::fault(rt_, DATA, r, what);
+    const core::ReadResult r =
+        rt_.try_read(kDataUnit, "A80", {core::Text{&h, core::kHeadlineLength}});
+    if (!r.ok()) detail::fault(rt_, kDataUnit, r, what);
     return core::fixed(h, core::kHeadlineLength);
   }
   int32_t count_item(const std::string& what) {
     int32_t n = 0;
-    const core::ReadResult r = rt_.try_read_free(DATA, {&n});
-    if (!r.ok()) detail::fault(rt_, DATA, r, what);
+    const core::ReadResult r = rt_.try_read_free(kDataUnit, {&n});
+    if (!r.ok()) detail::fault(rt_, kDataUnit, r, what);
     return n;
   }
   std::vector<float> reals_item(int n, std::string_view layout, const std::string& what) {
     std::vector<float> v(static_cast<size_t>(std::max(n, 0)), 0.0F);
     core::InRefs refs;
     refs.add(std::span<float>(v));
-    const core::ReadResult r = rt_.try_read(DATA, layout, refs);
-    if (!r.ok()) detail::fault(rt_, DATA, r, what);
+    const core::ReadResult r = rt_.try_read(kDataUnit, layout, refs);
+    if (!r.ok()) detail::fault(rt_, kDataUnit, r, what);
     return v;
   }
   Triangle triangle_item(int n, const std::string& what) {
     Triangle t(n);
     core::InRefs refs;
     refs.add(std::span<int32_t>(t.values()));
-    const core::ReadResult r = rt_.try_read(DATA, TRIANGLE_LAYOUT, refs);
-    if (!r.ok()) detail::fault(rt_, DATA, r, what);
+    const core::ReadResult r = rt_.try_read(kDataUnit, kTriangleLayout, refs);
+    if (!r.ok()) detail::fault(rt_, kDataUnit, r, what);
     return t;
   }
   void check(const std::string& what, long long n, long long min, long long max) {
-    core::check_count(DATA, rt_.file_name(DATA), what, n, min, max);
+    core::check_count(kDataUnit, rt_.file_name(kDataUnit), what, n, min, max);
   }
 
   // A stop after a message about the data: on the console and the listing.
@@ -204,8 +205,8 @@ class Run {
 
 void Run::go() {
   dialogue();
-  codes_ = read_codes(rt_, CODES, MAX_CODES);
-  rt_.close(CODES);
+  codes_ = read_codes(rt_, kCodesUnit, kMaxCodes);
+  rt_.close(kCodesUnit);
   activity_part();
   fluence_part();
   weighting_part();
@@ -237,7 +238,7 @@ void Run::dialogue() {
 
   rt_.write_line(STAR, " GIVE NAME OF INPUT DATA FILE");
   data_name_ = ask_name();
-  rt_.open(DATA, data_name_, core::Status::Old);
+  rt_.open(kDataUnit, data_name_, core::Status::Old);
   rt_.write_line(STAR, " GIVE NAME OF OUTPUT ACTIVITY FILE");
   act_name_ = ask_name();
   rt_.write_line(STAR, " GIVE NAME OF OUTPUT COVARIANCE FILE OF ACTIVITIES");
@@ -245,7 +246,7 @@ void Run::dialogue() {
   rt_.write_line(STAR, " GIVE NAME OF FILE 17 FOR THE CONNECTION OF");
   rt_.write_line(STAR, " THE REACTION CODES WITH MAT AND MT NUMBERS");
   codes_name_ = ask_name();
-  rt_.open(CODES, codes_name_, core::Status::Old);
+  rt_.open(kCodesUnit, codes_name_, core::Status::Old);
   rt_.write(kListingUnit,
             R"(" ",/," INPUT DATA FILE           :  ",A20,/," DATA FILE CONNECTING THE",/,)"
             R"(" REACTION CODE WITH MAT, MT:  ",A20,/," OUTPUT ACTIVITY FILE      :  ",A20,/,)"
@@ -254,18 +255,18 @@ void Run::dialogue() {
              core::fixed(codes_name_, core::kFileNameLength),
              core::fixed(act_name_, core::kFileNameLength),
              core::fixed(actcov_name_, core::kFileNameLength)});
-  rt_.open(ACTIVITY, act_name_, core::Status::New);
-  rt_.open(ACTCOV_UNIT, actcov_name_, core::Status::New);
+  rt_.open(kActivityUnit, act_name_, core::Status::New);
+  rt_.open(kActcovUnit, actcov_name_, core::Status::New);
 
   rt_.write_line(STAR, " GIVE NAME OF OUTPUT FLUENCE FILE");
   flu_name_ = ask_name();
-  rt_.open(FLUENCE, flu_name_, core::Status::New);
+  rt_.open(kFluenceUnit, flu_name_, core::Status::New);
   rt_.write_line(STAR, " GIVE NAME OF OUTPUT FLUENCE COVARIANCE FILE");
   flucov_name_ = ask_name();
-  rt_.open(FLUCOV_UNIT, flucov_name_, core::Status::New);
+  rt_.open(kFlucovUnit, flucov_name_, core::Status::New);
   rt_.write_line(STAR, " GIVE NAME OF OUTPUT FLUENCE WEIGHTING FILE");
   weight_name_ = ask_name();
-  rt_.open(WEIGHTING, weight_name_, core::Status::New);
+  rt_.open(kWeightingUnit, weight_name_, core::Status::New);
   rt_.write(kListingUnit,
             R"(" ",/," OUTPUT FLUENCE FILE     : ",A20,/," FLUENCE COVARIANCE FILE : ",A20,/,)"
             R"(" WEIGHTING SPECTRUM      : ",A20,/)",
@@ -283,7 +284,7 @@ void Run::activity_part() {
                 core::words(act.headline, core::kHeadlineWords).items())));
 
   const int32_t na = count_item("ITEM 2 (NUMBER OF ACTIVITIES)");
-  check("NUMBER OF ACTIVITIES (ITEM 2)", na, 0, GESTOL_MAX_ACTIVITIES);
+  check("NUMBER OF ACTIVITIES (ITEM 2)", na, 0, kGestolMaxActivities);
   rt_.write(kListingUnit, R"(" NUMBER OF ACTIVITIES: ",I5,/)", {na});
 
   // Item 3: pairs of activity and code, three to a line.
@@ -294,8 +295,8 @@ void Run::activity_part() {
     core::InRefs refs;
     for (size_t i = 0; i < activity.size(); ++i)
       refs.add(&activity[i]).add(core::Text{&w1[i], 4}).add(core::Text{&w2[i], 4});
-    const core::ReadResult r = rt_.try_read(DATA, "3(E10.3,1X,2A4,2X)", refs);
-    if (!r.ok()) detail::fault(rt_, DATA, r, "ITEM 3 (ACTIVITIES AND REACTION CODES)");
+    const core::ReadResult r = rt_.try_read(kDataUnit, "3(E10.3,1X,2A4,2X)", refs);
+    if (!r.ok()) detail::fault(rt_, kDataUnit, r, "ITEM 3 (ACTIVITIES AND REACTION CODES)");
   }
 
   line_item("ITEM 4");
@@ -303,7 +304,7 @@ void Run::activity_part() {
   cov.headline = line_item("ITEM 5 (HEADLINE OF THE ACTIVITY COVARIANCE)");
 
   const int32_t na6 = count_item("ITEM 6 (NUMBER OF ACTIVITIES)");
-  check("NUMBER OF ACTIVITIES (ITEM 6)", na6, 0, GESTOL_MAX_ACTIVITIES);
+  check("NUMBER OF ACTIVITIES (ITEM 6)", na6, 0, kGestolMaxActivities);
   if (na6 != na)
     stop(R"(" NUMBER OF ACTIVITIES OF ITEM 2, NA=",I5,", DIFFERS FROM ITEM 6, NA=",I5,", STOP!")",
          {na, na6});
@@ -321,15 +322,15 @@ void Run::activity_part() {
     line.mat = m.mat;
     line.mt = m.mt;
     act.lines.push_back(line);
-    rt_.write(kListingUnit, std::string(R"(" ",)") + std::string(RXLINE_LAYOUT),
+    rt_.write(kListingUnit, std::string(R"(" ",)") + std::string(kRxlineLayout),
               rxline_values(line));
   }
-  write_actfil(rt_, ACTIVITY, act);
-  rt_.close(ACTIVITY);
+  write_actfil(rt_, kActivityUnit, act);
+  rt_.close(kActivityUnit);
 
   cov.corr = triangle_item(na, "ITEM 8 (CORRELATIONS OF THE ACTIVITIES)");
-  write_actcov(rt_, ACTCOV_UNIT, cov);
-  rt_.close(ACTCOV_UNIT);
+  write_actcov(rt_, kActcovUnit, cov);
+  rt_.close(kActcovUnit);
 }
 
 // Items 9-21: the prior fluence and its covariance.
@@ -343,8 +344,8 @@ void Run::fluence_part() {
 
   const int32_t ng = count_item("ITEM 12 (NUMBER OF FLUENCE GROUPS)");
   rt_.write(kListingUnit, R"(" ",/," NUMBER OF GROUPS IN FLUENCE PART: ",I5,/)", {ng});
-  if (ng > GESTOL_MAX_GROUPS) rt_.write(STAR, R"(" MORE THEN 100 GROUPS, STOP! NG=",I5)", {ng});
-  check("NUMBER OF FLUENCE GROUPS (ITEM 12)", ng, 0, GESTOL_MAX_GROUPS);
+  if (ng > kGestolMaxGroups) rt_.write(STAR, R"(" MORE THEN 100 GROUPS, STOP! NG=",I5)", {ng});
+  check("NUMBER OF FLUENCE GROUPS (ITEM 12)", ng, 0, kGestolMaxGroups);
 
   std::vector<float> eg = reals_item(ng + 1, "8E10.3", "ITEM 13 (FLUENCE GROUP BOUNDARIES)");
   std::vector<float> f = reals_item(ng, "8E10.3", "ITEM 14 (FLUENCE VALUES)");
@@ -361,7 +362,7 @@ void Run::fluence_part() {
   FluCov fc;
   fc.headline = line_item("ITEM 16 (HEADLINE OF THE FLUENCE COVARIANCE)");
   const int32_t ngc = count_item("ITEM 17 (NUMBER OF COVARIANCE GROUPS)");
-  check("NUMBER OF COVARIANCE GROUPS (ITEM 17)", ngc, 0, GESTOL_MAX_GROUPS);
+  check("NUMBER OF COVARIANCE GROUPS (ITEM 17)", ngc, 0, kGestolMaxGroups);
   rt_.write(kListingUnit, R"(" NUMBER OF GROUPS COVARIANCE FILE OF FLUENCE: ",I4,/)", {ngc});
   const std::vector<float> ec =
       reals_item(ngc + 1, "1P,8E10.3", "ITEM 18 (COVARIANCE GROUP BOUNDARIES)");
@@ -390,7 +391,7 @@ void Run::fluence_part() {
   // The fluence file: per MeV, with absolute deviations per MeV.
   // The plot arrays are the stores of 641 values; past the last group they
   // hold zeros.
-  std::vector<float> y(GESTOL_STORE, 0.0F), z(GESTOL_STORE, 0.0F);
+  std::vector<float> y(kGestolStore, 0.0F), z(kGestolStore, 0.0F);
   float sum = 0.0F;
   for (int32_t i = 0; i < ng; ++i) {
     const size_t k = static_cast<size_t>(i);
@@ -401,7 +402,7 @@ void Run::fluence_part() {
     y[k] = f[k];
     z[k] = x[k];
   }
-  spectra::write_fluence_file(rt_, FLUENCE, spectra::kGestolPriorLayout,
+  spectra::write_fluence_file(rt_, kFluenceUnit, spectra::kGestolPriorLayout,
                               {.headline = flu_head,
                                .mode = 1,
                                .mev = 1,
@@ -439,7 +440,7 @@ void Run::fluence_part() {
                         .control4 = 0,
                         .title1 = title,
                         .title2 = "FLUX PER DLNE"});
-  rt_.close(FLUENCE);
+  rt_.close(kFluenceUnit);
 
   // Item 21: the comment lines, up to and including the one with the end key.
   for (;;) {
@@ -448,8 +449,8 @@ void Run::fluence_part() {
     fc.comments.push_back(line);
     if (line.substr(4, 4) == end_key) break;
   }
-  write_flucov(rt_, FLUCOV_UNIT, fc);
-  rt_.close(FLUCOV_UNIT);
+  write_flucov(rt_, kFlucovUnit, fc);
+  rt_.close(kFlucovUnit);
 }
 
 // Items 22-27: the weighting spectrum.
@@ -463,7 +464,7 @@ void Run::weighting_part() {
   int32_t ngw = 0;
   rt_.read_free(kConsoleUnit, {&ngw});
   core::check_count(kConsoleUnit, rt_.file_name(kConsoleUnit), "NUMBER OF WEIGHTING GROUPS", ngw, 0,
-                    GESTOL_MAX_WEIGHT_GROUPS);
+                    kGestolMaxWeightGroups);
 
   const std::vector<float> ew = reals_item(ngw + 1, "7E11.3", "ITEM 25 (WEIGHTING BOUNDARIES)");
   check_ascending(ew, "WEIGHTING SPECTRUM (ITEM 25)");
@@ -486,7 +487,7 @@ void Run::weighting_part() {
   if (ngw > 0 && !(normw > 0.0F))
     stop(R"(" NORM OF THE WEIGHTING SPECTRUM IS",1P,E12.4,", STOP!")", {normw});
 
-  spectra::write_fluence_file(rt_, WEIGHTING, spectra::kGestolWeightingLayout,
+  spectra::write_fluence_file(rt_, kWeightingUnit, spectra::kGestolWeightingLayout,
                               {.headline = head,
                                .mode = 1,
                                .mev = 1,
@@ -500,8 +501,8 @@ void Run::weighting_part() {
                             R"(" SPECTRUM WERE FOUND TO VANISH. THESE VALUES WERE CORRECTED",/,)"
                             R"(" TO A SMALL CONTRIBUTION",/)");
 
-  std::vector<float> px(GESTOL_PLOT_POINTS, 0.0F), py(GESTOL_PLOT_POINTS, 0.0F),
-      pz(GESTOL_PLOT_POINTS, 0.0F);
+  std::vector<float> px(kGestolPlotPoints, 0.0F), py(kGestolPlotPoints, 0.0F),
+      pz(kGestolPlotPoints, 0.0F);
   std::copy(ew.begin(), ew.end(), px.begin());
   for (int32_t i = 0; i < ngw; ++i) {
     const size_t k = static_cast<size_t>(i);
@@ -512,7 +513,7 @@ void Run::weighting_part() {
   spectra::WRPLOT(rt_, {.x = px,
                         .y = py,
                         .z = pz,
-                        .n = GESTOL_PLOT_POINTS,
+                        .n = kGestolPlotPoints,
                         .control1 = 0,
                         .title1 = core::fixed(weight_name_, core::kFileNameLength),
                         .title2 = "FLUX PER DLNE"});

@@ -9,7 +9,7 @@ namespace {
 
 // Passes over one record without looking at it; the end of the file here is
 // an error of input.
-void skip_record(core::Runtime& rt) { (void)rt.read_record(XSLIB_UNIT); }
+void skip_record(core::Runtime& rt) { (void)rt.read_record(kXslibUnit); }
 
 }  // namespace
 
@@ -21,7 +21,7 @@ bool FINDRX(core::Runtime& rt, std::string_view name, int32_t nl, int32_t& k, in
   auto wrap = [&] {
     first_pass = false;
     k = 0;
-    rt.rewind(XSLIB_UNIT);
+    rt.rewind(kXslibUnit);
     for (int32_t i = 0; i < nskip; ++i) skip_record(rt);
   };
 
@@ -30,7 +30,7 @@ bool FINDRX(core::Runtime& rt, std::string_view name, int32_t nl, int32_t& k, in
   std::string long_name;
   for (;;) {
     // The name record: the two words of the short name, then the long name.
-    library::read_b_names(rt, XSLIB_UNIT, short_name, long_name);
+    library::read_b_names(rt, kXslibUnit, short_name, long_name);
     ++k;
     if (short_name == want) {
       skip_record(rt);  // the header record; the values record is next
@@ -50,10 +50,10 @@ bool FINDRX(core::Runtime& rt, std::string_view name, int32_t nl, int32_t& k, in
 }
 
 bool read_found_reaction(core::Runtime& rt, bool found, int ng, library::Reaction& out) {
-  rt.backspace(XSLIB_UNIT);
-  rt.backspace(XSLIB_UNIT);
+  rt.backspace(kXslibUnit);
+  rt.backspace(kXslibUnit);
   if (!found) return false;
-  out = library::read_b_reaction(rt, XSLIB_UNIT, ng);
+  out = library::read_b_reaction(rt, kXslibUnit, ng);
   return true;
 }
 

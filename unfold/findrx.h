@@ -41,7 +41,7 @@
 
 namespace vorn::unfold {
 
-inline constexpr int XSLIB_UNIT = 15;  // the binary cross-section file
+inline constexpr int kXslibUnit = 15;  // the binary cross-section file
 
 // Positions unit 15 at the reaction named `name` (two words of 4 characters:
 // columns 1-4 and 5-8; a shorter name is padded with blanks, a longer one

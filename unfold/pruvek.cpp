@@ -581,7 +581,7 @@ void DOSRES(core::Runtime& rt, const PruvekData& d) {
   }
 }
 
-void pruvek(core::Runtime& rt) {
+void PRUVEK(core::Runtime& rt) {
   PruvekData d;
   OPNFIL(rt, d);
   RDACTF(rt, d);

@@ -86,7 +86,7 @@ void UNFOLD(core::Runtime& rt, PruvekData& d);
 void DOSRES(core::Runtime& rt, const PruvekData& d);
 
 // The whole run, in the order above.
-void pruvek(core::Runtime& rt);
+void PRUVEK(core::Runtime& rt);
 
 // ---------------------------------------------------------------- start spectrum
 

@@ -2,4 +2,4 @@
 #include "core/program.h"
 #include "unfold/pruvek.h"
 
-int main() { return vorn::core::run_program("PRUVEK", vorn::unfold::pruvek); }
+int main() { return vorn::core::run_program("PRUVEK", vorn::unfold::PRUVEK); }

@@ -68,23 +68,23 @@ void fill(core::Runtime& rt, adjust::KledonData& d) {
   d.FNORM = 1.0f;
   d.ND = 0;
 
-  rt.open(adjust::UNIT_FLUROWS, "", core::Status::Scratch, core::Form::Unformatted);
+  rt.open(adjust::kUnitFlurows, "", core::Status::Scratch, core::Form::Unformatted);
   adjust::write_rows_head(rt, KG);
   std::vector<double> row(KG);
   for (int k = 1; k <= KG; ++k) {
     for (int l = 1; l <= KG; ++l)
       row[l - 1] = 0.25 * (k == l ? 1.0 : 0.6 * std::exp(-std::abs(k - l) / 8.0));
-    adjust::write_row(rt, adjust::UNIT_FLUROWS, row);
+    adjust::write_row(rt, adjust::kUnitFlurows, row);
   }
   d.ICOVC = 1;
-  rt.open(adjust::UNIT_XSBLOCKS, "", core::Status::Scratch, core::Form::Unformatted);
+  rt.open(adjust::kUnitXsblocks, "", core::Status::Scratch, core::Form::Unformatted);
   for (int i = 1; i <= KA; ++i) {
     adjust::write_block_header(rt, {KG, 1, KG});
     for (int k = 1; k <= KG; ++k) {
       for (int l = 1; l <= KG; ++l)
         row[l - 1] = double(d.cross(i, k)) * d.cross(i, l) * 0.5 *
                      (k == l ? 1.0 : 0.5 * std::exp(-std::abs(k - l) / 10.0));
-      adjust::write_row(rt, adjust::UNIT_XSBLOCKS, row);
+      adjust::write_row(rt, adjust::kUnitXsblocks, row);
     }
   }
 }
@@ -105,8 +105,8 @@ void BM_WholeAdjustment(benchmark::State& state) {
     fs::remove(dir / "out.cov");
     fs::remove(dir / "PLOTOB");
     rt->open(core::kListingUnit, (dir / "bench.lst").string(), core::Status::Unknown);
-    rt->open(adjust::UNIT_FLUOUT, (dir / "out.flu").string(), core::Status::New);
-    rt->open(adjust::UNIT_COVOUT, (dir / "out.cov").string(), core::Status::New,
+    rt->open(adjust::kUnitFluout, (dir / "out.flu").string(), core::Status::New);
+    rt->open(adjust::kUnitCovout, (dir / "out.cov").string(), core::Status::New,
              core::Form::Unformatted);
     fill(*rt, *d);
     state.ResumeTiming();

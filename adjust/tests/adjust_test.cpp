@@ -73,19 +73,19 @@ class Case {
     for (int k = 1; k <= p.kg; ++k) d.f0(k) = p.f0[k - 1];
     d.FNORM = 1.0f;
     d.ND = 0;
-    rt.open(adjust::UNIT_FLUROWS, "", core::Status::Scratch, core::Form::Unformatted);
+    rt.open(adjust::kUnitFlurows, "", core::Status::Scratch, core::Form::Unformatted);
     adjust::write_rows_head(rt, p.kg);
-    for (int k = 0; k < p.kg; ++k) adjust::write_row(rt, adjust::UNIT_FLUROWS, p.rflu[k]);
+    for (int k = 0; k < p.kg; ++k) adjust::write_row(rt, adjust::kUnitFlurows, p.rflu[k]);
     if (!p.rxs.empty()) {
       d.ICOVC = 1;
-      rt.open(adjust::UNIT_XSBLOCKS, "", core::Status::Scratch, core::Form::Unformatted);
+      rt.open(adjust::kUnitXsblocks, "", core::Status::Scratch, core::Form::Unformatted);
       for (int i = 0; i < p.ka; ++i) {
         adjust::write_block_header(rt, {p.kg, 1, p.kg});
         for (int k = 0; k < p.kg; ++k) {
           std::vector<double> row(static_cast<size_t>(p.kg));
           for (int l = 0; l < p.kg; ++l)
             row[l] = double(p.cross[i][k]) * double(p.cross[i][l]) * p.rxs[i][k][l];
-          adjust::write_row(rt, adjust::UNIT_XSBLOCKS, row);
+          adjust::write_row(rt, adjust::kUnitXsblocks, row);
         }
       }
     }
@@ -200,8 +200,8 @@ TEST(AdjustPhysics, OneGroupOneReactionGivesActivityOverCrossSection) {
   // Zero degrees of freedom when the factor is fitted to one activity: the
   // chi-square per degree of freedom prints as asterisks, in every pass and
   // in the output chi-square, whose divisor field shows the 0.
-  r.rt.open(adjust::UNIT_FLUOUT, (r.dir_.path() / "out.flu").string(), core::Status::New);
-  r.rt.open(adjust::UNIT_COVOUT, (r.dir_.path() / "out.cov").string(), core::Status::New,
+  r.rt.open(adjust::kUnitFluout, (r.dir_.path() / "out.flu").string(), core::Status::New);
+  r.rt.open(adjust::kUnitCovout, (r.dir_.path() / "out.cov").string(), core::Status::New,
             core::Form::Unformatted);
   adjust::final_results(r.rt, r.d, r.w);
   const auto l = r.listing();
@@ -338,7 +338,7 @@ TEST(AdjustChecks, ZeroSbqStops) {
       adjust::adjust_passes(r.rt, r.d, r.w);
       ADD_FAILURE() << "no stop, NGRIM " << ngrim;
     } catch (const core::DataStop& e) {
-      EXPECT_EQ(e.code(), core::EXIT_DATA);
+      EXPECT_EQ(e.code(), core::kExitData);
     }
     EXPECT_TRUE(r.w.passes.empty());
     EXPECT_TRUE(contains(r.listing(), " SBQ = 0.0: THE CALCULATED ACTIVITIES HAVE NO WEIGHT"));

@@ -182,19 +182,19 @@ TEST(Effsig, DamageParametersMeanAndChiAsWorkedOut) {
 TEST(Effsig, CrossSectionPartEntersOnlyTheDiagonal) {
   Prior s;
   s.d.ICOVC = 1;
-  s.rt.open(adjust::UNIT_XSBLOCKS, "", core::Status::Scratch, core::Form::Unformatted);
+  s.rt.open(adjust::kUnitXsblocks, "", core::Status::Scratch, core::Form::Unformatted);
   // Reaction 1: 10 % in groups 3 and 4, fully correlated; reaction 2: no
   // rows; reaction 3: group 4 alone, 20 %.
   adjust::write_block_header(s.rt, {2, 3, 4});
   const double c13 = s.d.cross(1, 3), c14 = s.d.cross(1, 4);
-  adjust::write_row(s.rt, adjust::UNIT_XSBLOCKS,
+  adjust::write_row(s.rt, adjust::kUnitXsblocks,
                     std::vector<double>{0.01 * c13 * c13, 0.01 * c13 * c14});
-  adjust::write_row(s.rt, adjust::UNIT_XSBLOCKS,
+  adjust::write_row(s.rt, adjust::kUnitXsblocks,
                     std::vector<double>{0.01 * c14 * c13, 0.01 * c14 * c14});
   adjust::write_block_header(s.rt, {0, 5, 4});
   adjust::write_block_header(s.rt, {1, 4, 4});
   const double c34 = s.d.cross(3, 4);
-  adjust::write_row(s.rt, adjust::UNIT_XSBLOCKS, std::vector<double>{0.04 * c34 * c34});
+  adjust::write_row(s.rt, adjust::kUnitXsblocks, std::vector<double>{0.04 * c34 * c34});
   adjust::EFFSIG(s.rt, s.d, s.w);
   const auto l = s.listing();
   const int x = find_prefix(l, " REL. COVARIANCE MATRIX OF SIGEFF, (CROSS SECTION PART):");

@@ -246,7 +246,7 @@ TEST(Rdxsec, CrossSectionsDoseListAndCovarianceBlocks) {
       {1.0E-2f, 5.0E-3f, 0.0f}, {5.0E-3f, 4.0E-3f, 1.0E-3f}, {0.0f, 1.0E-3f, 2.5E-3f}};
   std::vector<double> row(3);
   for (int j = 0; j < 3; ++j) {
-    read_row(s.rt, UNIT_XSBLOCKS, row);
+    read_row(s.rt, kUnitXsblocks, row);
     for (int l = 0; l < 3; ++l)
       EXPECT_DOUBLE_EQ(row[static_cast<size_t>(l)], v(fe54[3 + j], fe54[3 + l], r1[j][l]));
   }
@@ -267,11 +267,11 @@ TEST(Rdxsec, CrossSectionsDoseListAndCovarianceBlocks) {
                           {0, 0, 0, 0, 4.0E-3f}};
   row.assign(5, 0.0);
   for (int j = 0; j < 5; ++j) {
-    read_row(s.rt, UNIT_XSBLOCKS, row);
+    read_row(s.rt, kUnitXsblocks, row);
     for (int l = 0; l < 5; ++l)
       EXPECT_DOUBLE_EQ(row[static_cast<size_t>(l)], v(au[1 + j], au[1 + l], r3[j][l]));
   }
-  EXPECT_FALSE(s.rt.try_read_record(UNIT_XSBLOCKS).has_value());
+  EXPECT_FALSE(s.rt.try_read_record(kUnitXsblocks).has_value());
 
   const auto l = s.listing();
   const int at = find_line(l, " BINARY CROSS SECTION INPUT FILE:  xs6.bin             ");
@@ -291,9 +291,9 @@ TEST(Rdxsec, NoCrossSectionCovariances) {
   RDACT(s.rt, s.d);
   RDXSEC(s.rt, s.d);
   EXPECT_EQ(s.d.ICOVC, 0);
-  EXPECT_FALSE(s.rt.is_open(UNIT_XSBLOCKS));
-  EXPECT_FALSE(s.rt.is_open(UNIT_XSLIB));
-  EXPECT_TRUE(s.rt.is_open(UNIT_ACT));  // open to the end of the run
+  EXPECT_FALSE(s.rt.is_open(kUnitXsblocks));
+  EXPECT_FALSE(s.rt.is_open(kUnitXslib));
+  EXPECT_TRUE(s.rt.is_open(kUnitAct));  // open to the end of the run
   const auto l = s.listing();
   const std::vector<std::string> tail = {" ", " NO COVARIANCE INFORMATION ON CROSS SECTIONS",
                                          " AVAILABLE (ICOVC=0)", ""};
@@ -412,13 +412,13 @@ TEST(Rdxsec, FaultsOfTheCrossSectionCovarianceFile) {
   RDXSEC(s.rt, s.d);
   for (int i = 0; i < 2; ++i) {
     const XsBlockHeader h = read_block_header(s.rt);
-    for (int j = 0; j < h.NRO; ++j) (void)s.rt.read_record(UNIT_XSBLOCKS);
+    for (int j = 0; j < h.NRO; ++j) (void)s.rt.read_record(kUnitXsblocks);
   }
   const XsBlockHeader h = read_block_header(s.rt);
   EXPECT_EQ(h.NRO, 1);
   EXPECT_EQ(h.K0, 6);
   std::vector<double> row(1);
-  read_row(s.rt, UNIT_XSBLOCKS, row);
+  read_row(s.rt, kUnitXsblocks, row);
   EXPECT_DOUBLE_EQ(row[0], static_cast<double>(0.01f) * 0.01f * static_cast<double>(1.0E-3f));
 }
 
@@ -429,7 +429,7 @@ std::vector<std::vector<double>> rows36(Session& s) {
   const int n = read_rows_head(s.rt);
   std::vector<std::vector<double>> r(static_cast<size_t>(n),
                                      std::vector<double>(static_cast<size_t>(n)));
-  for (auto& row : r) read_row(s.rt, UNIT_FLUROWS, row);
+  for (auto& row : r) read_row(s.rt, kUnitFlurows, row);
   return r;
 }
 

@@ -75,14 +75,14 @@ TEST_P(FindrxTable, PositionsAndReadsEachReaction) {
   const library::Library lib = make_library(tc.covers);
   {
     Runtime rt;
-    rt.open(XSLIB_UNIT, (dir / "xs.bin").string(), core::Status::New, core::Form::Unformatted);
-    library::write_xslibb(rt, XSLIB_UNIT, lib, tc.code_bytes);
-    rt.close(XSLIB_UNIT);
+    rt.open(kXslibUnit, (dir / "xs.bin").string(), core::Status::New, core::Form::Unformatted);
+    library::write_xslibb(rt, kXslibUnit, lib, tc.code_bytes);
+    rt.close(kXslibUnit);
   }
   Runtime rt;
   rt.open(core::kListingUnit, (dir / "list.txt").string(), core::Status::New);
-  rt.open(XSLIB_UNIT, (dir / "xs.bin").string(), core::Status::Old, core::Form::Unformatted);
-  const library::BinaryHeader h = library::read_b_header_records(rt, XSLIB_UNIT);
+  rt.open(kXslibUnit, (dir / "xs.bin").string(), core::Status::Old, core::Form::Unformatted);
+  const library::BinaryHeader h = library::read_b_header_records(rt, kXslibUnit);
   ASSERT_EQ(h.nskip(), 2 * tc.covers + 4);
   const int nskip = tc.nskip < 0 ? h.nskip() : tc.nskip;
   int32_t k = 0;
@@ -178,12 +178,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Findrx, WrapWithWrongHeaderCountIsAnInputError) {
   ScratchDir dir("findrx");
   Runtime rt;
-  rt.open(XSLIB_UNIT, (dir / "xs.bin").string(), core::Status::New, core::Form::Unformatted);
-  library::write_xslibb(rt, XSLIB_UNIT, make_library(1), 2);
-  rt.close(XSLIB_UNIT);
+  rt.open(kXslibUnit, (dir / "xs.bin").string(), core::Status::New, core::Form::Unformatted);
+  library::write_xslibb(rt, kXslibUnit, make_library(1), 2);
+  rt.close(kXslibUnit);
   rt.open(core::kListingUnit, (dir / "list.txt").string(), core::Status::New);
-  rt.open(XSLIB_UNIT, (dir / "xs.bin").string(), core::Status::Old, core::Form::Unformatted);
-  const library::BinaryHeader h = library::read_b_header_records(rt, XSLIB_UNIT);
+  rt.open(kXslibUnit, (dir / "xs.bin").string(), core::Status::Old, core::Form::Unformatted);
+  const library::BinaryHeader h = library::read_b_header_records(rt, kXslibUnit);
   int32_t k = h.nl;
   EXPECT_THROW(FINDRX(rt, "FE54NP  ", h.nl, k, h.nskip() - 1), core::IoError);
 }
@@ -193,12 +193,12 @@ TEST(Findrx, WrapWithWrongHeaderCountIsAnInputError) {
 TEST(Findrx, FileShorterThanItsReactionCountIsAnInputError) {
   ScratchDir dir("findrx");
   Runtime rt;
-  rt.open(XSLIB_UNIT, (dir / "xs.bin").string(), core::Status::New, core::Form::Unformatted);
-  library::write_xslibb(rt, XSLIB_UNIT, make_library(0), 2);
-  rt.close(XSLIB_UNIT);
+  rt.open(kXslibUnit, (dir / "xs.bin").string(), core::Status::New, core::Form::Unformatted);
+  library::write_xslibb(rt, kXslibUnit, make_library(0), 2);
+  rt.close(kXslibUnit);
   rt.open(core::kListingUnit, (dir / "list.txt").string(), core::Status::New);
-  rt.open(XSLIB_UNIT, (dir / "xs.bin").string(), core::Status::Old, core::Form::Unformatted);
-  const library::BinaryHeader h = library::read_b_header_records(rt, XSLIB_UNIT);
+  rt.open(kXslibUnit, (dir / "xs.bin").string(), core::Status::Old, core::Form::Unformatted);
+  const library::BinaryHeader h = library::read_b_header_records(rt, kXslibUnit);
   int32_t k = 0;
   EXPECT_THROW(FINDRX(rt, "NOTHERE ", h.nl + 1, k, h.nskip()), core::IoError);
 }

@@ -53,7 +53,7 @@ void write_activities(const fs::path& p, const std::string& headline, const std:
     line.name = core::fixed(a.name, core::kNameLength);
     line.activity = a.a;
     line.sd = a.sd;
-    text += core::format_line(measure::RXLINE_LAYOUT, measure::rxline_values(line)) + "\n";
+    text += core::format_line(measure::kRxlineLayout, measure::rxline_values(line)) + "\n";
   }
   testkit::write_file(p, text + tail);
 }
