@@ -439,12 +439,60 @@ int line_of(const std::vector<std::string>& l, const std::string& s, int from = 
 
 }  // namespace
 
-TEST(Finres, TablesOfTheOutputFluenceAndOfTheActivities) {
-  Finres f;
-  adjust::FINRES(f.rt, f.d, f.w);
-  f.rt.flush_all();
-  const auto l = testkit::read_lines(f.dir / "listing");
+// One FINRES listing of the set above for the tests below, each on one of
+// its tables.
+class FinresTables : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    f_ = new Finres;
+    adjust::FINRES(f_->rt, f_->d, f_->w);
+    f_->rt.flush_all();
+    l_ = new std::vector<std::string>(testkit::read_lines(f_->dir / "listing"));
+  }
+  static void TearDownTestSuite() {
+    delete l_;
+    delete f_;
+    l_ = nullptr;
+    f_ = nullptr;
+  }
+  void SetUp() override {
+    Finres& f = *f_;
+    const int nt = 14;
+    std::vector<double> resp(nt + 1), sdr(nt + 1);
+    std::vector<std::vector<double>> cov(nt + 1, std::vector<double>(nt + 1, 0.0));
+    for (int i = 1; i <= nt; ++i) {
+      for (int k = 1; k <= 3; ++k) resp[i] += f.x(i, k) * f.phi[k - 1];
+      for (int j = 1; j <= nt; ++j)
+        for (int k = 1; k <= 3; ++k)
+          for (int m = 1; m <= 3; ++m) cov[i][j] += f.x(i, k) * f.w.covout(k, m) * f.x(j, m);
+    }
+    for (int i = 1; i <= nt; ++i) sdr[i] = std::sqrt(std::fabs(cov[i][i]));
+    resp_ = resp;
+    sdr_ = sdr;
+    cov_ = cov;
+  }
+  // Where the tables stand in the listing.
+  int fluence_rows() const { return line_of(l, "  1  10.00 %    100", fluence_heading()); }
+  int fluence_heading() const { return line_of(l, " OUTPUT COVARIANCE OF FLUENCE:"); }
+  int activities() const { return line_of(l, kHeading); }
+  int responses() const { return line_of(l, kHeading, activities() + 1); }
 
+  static constexpr const char* kHeading =
+      "     I              MEASURED   SIGMA(%)  CALCULATED  SIGMA(%)  DIFF-ACT (%)";
+  static constexpr int nt = 14;
+  static Finres* f_;
+  static std::vector<std::string>* l_;
+  Finres& f = *f_;
+  const std::vector<std::string>& l = *l_;
+  // The responses of the 4 activity and 10 dose reactions to the output
+  // fluence, their standard deviations and covariances (1-based).
+  std::vector<double> resp_, sdr_;
+  std::vector<std::vector<double>> cov_;
+};
+Finres* FinresTables::f_ = nullptr;
+std::vector<std::string>* FinresTables::l_ = nullptr;
+
+TEST_F(FinresTables, CorrelationOfTheOutputFluence) {
   // The fluence correlation, offset 0.04: 99.6 lists as 99, -100 as -99.
   const int fc = line_of(l, " OUTPUT COVARIANCE OF FLUENCE:");
   ASSERT_GE(fc, 0);
@@ -452,7 +500,10 @@ TEST(Finres, TablesOfTheOutputFluenceAndOfTheActivities) {
   ASSERT_GT(rows, fc);
   EXPECT_EQ(l[rows + 1], "  2  10.00 %    -99 100");
   EXPECT_EQ(l[rows + 2], "  3  10.00 %     99 -99 100");
+}
 
+TEST_F(FinresTables, AdjustedActivities) {
+  const int rows = fluence_rows();
   // The adjusted activities: COVA - COVA*WWRED*COVA.
   const std::string heading =
       "     I              MEASURED   SIGMA(%)  CALCULATED  SIGMA(%)  DIFF-ACT (%)";
@@ -476,21 +527,17 @@ TEST(Finres, TablesOfTheOutputFluenceAndOfTheActivities) {
     EXPECT_NEAR(std::stod(row.substr(60, 9)), 100.0 * (f.d.act(i) - f.w.BOUT[i - 1]) / f.d.act(i),
                 0.0006);
   }
+}
 
+TEST_F(FinresTables, ResponsesToTheOutputFluence) {
+  const std::string heading = kHeading;
+  const int a = activities();
+  const std::vector<double>& resp = resp_;
+  const std::vector<double>& sdr = sdr_;
   // The responses of activity and dose reactions to the output fluence.
   const int r = line_of(l, heading, a + 1);
   ASSERT_GT(r, a);
   EXPECT_EQ(l[r - 10], " FINAL RESULTS OF ACTIVITIES:");
-  const int nt = 14;
-  std::vector<double> resp(nt + 1), sdr(nt + 1);
-  std::vector<std::vector<double>> cov(nt + 1, std::vector<double>(nt + 1, 0.0));
-  for (int i = 1; i <= nt; ++i) {
-    for (int k = 1; k <= 3; ++k) resp[i] += f.x(i, k) * f.phi[k - 1];
-    for (int j = 1; j <= nt; ++j)
-      for (int k = 1; k <= 3; ++k)
-        for (int m = 1; m <= 3; ++m) cov[i][j] += f.x(i, k) * f.w.covout(k, m) * f.x(j, m);
-  }
-  for (int i = 1; i <= nt; ++i) sdr[i] = std::sqrt(std::fabs(cov[i][i]));
   for (int i = 1; i <= nt; ++i) {
     const std::string& row = l[r + 1 + i];
     const double pct = 100.0 * sdr[i] / resp[i];
@@ -507,7 +554,12 @@ TEST(Finres, TablesOfTheOutputFluenceAndOfTheActivities) {
       EXPECT_NEAR(std::stod(row.substr(51, 9)), pct, 0.0006) << row;
     }
   }
+}
 
+TEST_F(FinresTables, CorrelationOfTheResponses) {
+  const int r = responses();
+  const std::vector<double>& sdr = sdr_;
+  const std::vector<std::vector<double>>& cov = cov_;
   // Their correlation block, offset 0.5: 99.6 lists as 100, -100 as -99;
   // 13 coefficients to a line, the 14th after 24 columns on a second line.
   const int c = line_of(l, "  I           UNCERTAINTY (%)      CORRELATION MATRIX*100", r);

@@ -96,15 +96,41 @@ struct VanturRun {
   vorn::testkit::RunResult result;
 };
 
-TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
-  VanturRun one, two;
-  copy_inputs(one.dir.path());
-  copy_inputs(two.dir.path());
-  one.result = vorn::testkit::run_program("vantur", answers("1.0"), one.dir.path());
-  two.result = vorn::testkit::run_program("vantur", answers("2.0"), two.dir.path());
-  ASSERT_EQ(one.result.exit_code, 0) << one.result.err;
-  ASSERT_EQ(two.result.exit_code, 0) << two.result.err;
+// The shipped tape run twice, with factors 1 and 2, once for all the tests
+// below; each looks at one part of what the runs wrote.
+class ShippedTape : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    one_ = new VanturRun;
+    two_ = new VanturRun;
+    copy_inputs(one_->dir.path());
+    copy_inputs(two_->dir.path());
+    one_->result = vorn::testkit::run_program("vantur", answers("1.0"), one_->dir.path());
+    two_->result = vorn::testkit::run_program("vantur", answers("2.0"), two_->dir.path());
+  }
+  static void TearDownTestSuite() {
+    delete one_;
+    delete two_;
+    one_ = two_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(one.result.exit_code, 0) << one.result.err;
+    ASSERT_EQ(two.result.exit_code, 0) << two.result.err;
+  }
+  // The libraries of the two runs: formatted (factor 1), binary with
+  // factors 1 and 2.
+  static Library formatted() { return read_formatted(one_->dir / "fe.xslibf"); }
+  static Library binary(const VanturRun& r) { return read_binary(r.dir / "fe.xslibb"); }
 
+  static VanturRun* one_;
+  static VanturRun* two_;
+  VanturRun& one = *one_;
+  VanturRun& two = *two_;
+};
+VanturRun* ShippedTape::one_ = nullptr;
+VanturRun* ShippedTape::two_ = nullptr;
+
+TEST_F(ShippedTape, ListedRatesAreSpectrumAveragedCrossSections) {
   // Reaction rates with the normalised Cf-252 fluence are the spectrum
   // averaged cross sections (barns) of the 640 groups: 0.0034363, 86.446,
   // 1.1113 and 1.4626 mb.
@@ -123,6 +149,9 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
     // The mean energy of the Cf-252 spectrum, about 2.1 MeV.
     EXPECT_NEAR(std::atof(rates["< E > **"].c_str()), 2.12, 0.01);
   }
+}
+
+TEST_F(ShippedTape, TheFactorChangesOnlyItsListingLine) {
   const std::vector<std::string> l1 = read_lines(one.dir / "vantur.lst");
   const std::vector<std::string> l2 = read_lines(two.dir / "vantur.lst");
   ASSERT_EQ(l1.size(), l2.size());
@@ -134,7 +163,10 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
                 " ALL CROSS SECTIONS IN THE BINARY OUTPUT FILE ARE MULTIPLIED WITH 2.00000E+00");
     }
   EXPECT_EQ(differ, 1);
+}
 
+TEST_F(ShippedTape, DialogueAndItsEchoInTheListing) {
+  const std::vector<std::string> l1 = read_lines(one.dir / "vantur.lst");
   // The dialogue on the console and its echo in the listing.
   const std::string prompts =
       " GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):\n\n"
@@ -174,7 +206,9 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
       ""};
   ASSERT_GT(l1.size(), banner.size());
   EXPECT_EQ(std::vector<std::string>(l1.begin(), l1.begin() + banner.size()), banner);
+}
 
+TEST_F(ShippedTape, BoundariesAndReactionHeadsOfBothLibraries) {
   // The formatted library does not depend on the factor.
   EXPECT_EQ(read_file(one.dir / "fe.xslibf"), read_file(two.dir / "fe.xslibf"));
 
@@ -218,7 +252,12 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
     }
   }
   EXPECT_EQ(b1.reactions[16].short_name, "FROM 5.0");
+}
 
+TEST_F(ShippedTape, GroupValuesFromTheTapeTimesTheFactor) {
+  const Library f = formatted();
+  const Library b1 = binary(one);
+  const Library b2 = binary(two);
   // Group values: the tape's ordinates, group J = point J; factor 2 doubles
   // every binary value; the text carries four digits.
   const std::vector<std::pair<int, int>> tape_items = {
@@ -236,7 +275,9 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
       ASSERT_NEAR(f.reactions[i].values[g], b1.reactions[i].values[g],
                   5e-4 * std::fabs(b1.reactions[i].values[g]));
     }
+}
 
+TEST_F(ShippedTape, RecordsOfTheBinaryFile) {
   // The binary file's records, read with the test kit's own reader.
   std::vector<std::vector<uint8_t>> recs =
       vorn::testkit::read_fortran_records(one.dir / "fe.xslibb");
@@ -248,7 +289,10 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
   EXPECT_EQ(recs[4].size(), 24u);
   EXPECT_EQ(recs[5].size(), 20u);
   EXPECT_EQ(recs[6].size(), 4u * 640u);
+}
 
+TEST_F(ShippedTape, PlotDataSets) {
+  const Library b1 = binary(one);
   // PLOTOB: the input fluence, then every reaction.
   std::vector<std::vector<uint8_t>> plot = vorn::testkit::read_fortran_records(one.dir / "PLOTOB");
   ASSERT_EQ(plot.size(), 2u * 18u);
@@ -267,7 +311,9 @@ TEST(Vantur, ShippedTapeWithFactorOneAndTwo) {
   EXPECT_EQ(vorn::testkit::get_i32(plot[2 * 9], 0), 641);
   EXPECT_EQ(vorn::testkit::get_i32(plot[2 * 9], 4), 4);
   EXPECT_EQ(vorn::testkit::get_text(plot[2 * 9], 44, 20), "MAT=   0 MT=  0     ");
+}
 
+TEST_F(ShippedTape, TapeMessagesGoToTheConsole) {
   // The tape messages go to the console.
   EXPECT_NE(one.result.out.find(" FOUND: MAT=2631\n FOUND: MT= 103\n NUMBER OF POINTS NP=  641    "
                                 "INTERVALS :   1\n DATA ARE READ IN  , NP=  641\n"),
