@@ -8,6 +8,7 @@
 #include "adjust/flucvb.h"
 #include "adjust/lines.h"
 #include "adjust/prcorr.h"
+#include "core/sum32.h"
 #include "core/text.h"
 #include "core/values.h"
 #include "spectra/flufil.h"
@@ -80,10 +81,9 @@ void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
               "  PER DLNE        +-");
   empty(rt, 2);
 
-  float norm = 0.0f;
+  const float norm = core::sum32(static_cast<size_t>(kg), [&](size_t k) { return w.PHIOUT[k]; });
   for (int k = 1; k <= kg; ++k) {
     const double phi = w.PHIOUT[k - 1];
-    norm = static_cast<float>(static_cast<double>(norm) + phi);
     const float fe = static_cast<float>(phi / d.width(k));
     const float se = static_cast<float>(w.SDPHI[k - 1] / d.width(k));
     w.plot1[k - 1] = fe;

@@ -22,6 +22,7 @@
 #include "core/errors.h"
 #include "core/format.h"
 #include "core/stop.h"
+#include "core/sum32.h"
 #include "core/text.h"
 #include "library/endf_tape.h"
 #include "library/pseudo.h"
@@ -127,12 +128,10 @@ Fluence read_fluence(Runtime& rt, const std::string& name, std::span<const float
   out.phi.assign(static_cast<size_t>(kM), 0.0f);
   for (int i = 0; i < n; ++i) out.phi[i] = g->per_mev[i];
   auto norm = [&]() {
-    float s = 0.0f;
-    for (size_t i = 0; i < static_cast<size_t>(kM); ++i)
-      s = static_cast<float>(static_cast<double>(s) +
-                             static_cast<double>(out.phi[i]) *
-                                 (static_cast<double>(el[i + 1]) - static_cast<double>(el[i])));
-    return s;
+    return core::sum32(static_cast<size_t>(kM), [&](size_t i) {
+      return static_cast<double>(out.phi[i]) *
+             (static_cast<double>(el[i + 1]) - static_cast<double>(el[i]));
+    });
   };
   const float s = norm();
   rt.write(kListingUnit, R"(" NORM OF INPUT FLUENCE: ",1P,E12.5)", {s});
@@ -364,12 +363,11 @@ void VANTUR(Runtime& rt) {
     write_b_reaction_header(rt, kBinaryUnit, 0.0f, blank_unit, r.mat, r.mt);
 
     // Reaction rate with the normalised fluence, summed in a 32-bit real.
-    float rate = 0.0f;
-    for (size_t j = 0; j < static_cast<size_t>(kM); ++j)
-      rate = static_cast<float>(static_cast<double>(rate) +
-                                static_cast<double>(r.values[j]) *
-                                    (static_cast<double>(el[j + 1]) - static_cast<double>(el[j])) *
-                                    static_cast<double>(flu.phi[j]));
+    const float rate = core::sum32(static_cast<size_t>(kM), [&](size_t j) {
+      return static_cast<double>(r.values[j]) *
+             (static_cast<double>(el[j + 1]) - static_cast<double>(el[j])) *
+             static_cast<double>(flu.phi[j]);
+    });
     // A fluence of norm zero lists the rate as asterisks.
     rt.write(kListingUnit, R"(" REACTION EVENTS:  ",1P,E12.4/" ",5("------------")/)", {rate});
 

@@ -35,6 +35,7 @@
 
 #include "core/errors.h"
 #include "core/stop.h"
+#include "core/sum32.h"
 #include "core/text.h"
 #include "measure/actfil.h"
 #include "measure/readfault.h"
@@ -473,13 +474,10 @@ void Run::weighting_part() {
   check_log(mode, ew, "WEIGHTING SPECTRUM (ITEM 25)");
 
   const Weighting w = weighting_per_mev(mode, ew, wv);
-  float normw = 0.0F;
-  for (int32_t i = 0; i < ngw; ++i) {
-    const size_t k = static_cast<size_t>(i);
-    normw = static_cast<float>(static_cast<double>(normw) +
-                               (static_cast<double>(ew[k + 1]) - static_cast<double>(ew[k])) *
-                                   static_cast<double>(w.per_mev[k]));
-  }
+  const float normw = core::sum32(static_cast<size_t>(ngw), [&](size_t k) {
+    return (static_cast<double>(ew[k + 1]) - static_cast<double>(ew[k])) *
+           static_cast<double>(w.per_mev[k]);
+  });
   // The plot scales the spectrum to the norm of the fluence, dividing by
   // NORMW once for every group.  A spectrum of no groups divides by nothing
   // and is written as it stands (its norm is 0); a norm that vanishes under

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <stdexcept>
 
+#include "core/sum32.h"
 #include "core/text.h"
 #include "spectra/flufil.h"
 #include "spectra/plotob.h"
@@ -165,10 +166,9 @@ std::vector<float> soprin_spectrum(int32_t mflux, std::span<const float> e) {
 }
 
 void soprin_normalise(std::span<float> flux, std::span<const float> el) {
-  float s = 0.0f;
-  for (size_t i = 0; i < flux.size(); ++i)
-    s = static_cast<float>(static_cast<double>(s) +
-                           static_cast<double>(flux[i]) * (static_cast<double>(el[i + 1]) - el[i]));
+  const float s = core::sum32(flux.size(), [&](size_t i) {
+    return static_cast<double>(flux[i]) * (static_cast<double>(el[i + 1]) - el[i]);
+  });
   for (float& f : flux) f = static_cast<float>(static_cast<double>(f) * 1000.0 / s);
 }
 

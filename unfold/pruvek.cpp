@@ -8,6 +8,7 @@
 
 #include "core/errors.h"
 #include "core/stop.h"
+#include "core/sum32.h"
 #include "core/text.h"
 #include "core/values.h"
 #include "library/xslib.h"
@@ -336,11 +337,9 @@ double CHISQ(const float* a, const float* c, const float* w, int32_t n) {
 
 void calc_activities(PruvekData& d) {
   for (int i = 0; i < d.na; ++i) {
-    float c = 0.0f;
     const float* row = &d.sigma[static_cast<size_t>(i) * kMaxGroups];
-    for (int k = 0; k < d.ng; ++k)
-      c = static_cast<float>(static_cast<double>(c) + static_cast<double>(row[k]) * d.phi[k]);
-    d.c[i] = c;
+    d.c[i] = core::sum32(static_cast<size_t>(d.ng),
+                         [&](size_t k) { return static_cast<double>(row[k]) * d.phi[k]; });
   }
 }
 
@@ -570,10 +569,9 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
 void DOSRES(core::Runtime& rt, const PruvekData& d) {
   rt.write(kListingUnit, R"(" ","DOSE RESULTS",/,/)");
   for (int i = 0; i < d.nd; ++i) {
-    float dose = 0.0f;
-    for (int k = 0; k < d.ng; ++k)
-      dose = static_cast<float>(static_cast<double>(dose) +
-                                static_cast<double>(d.dose_xs(i, k)) * d.phi[k]);
+    const float dose = core::sum32(static_cast<size_t>(d.ng), [&](size_t k) {
+      return static_cast<double>(d.dose_xs(i, static_cast<int>(k))) * d.phi[k];
+    });
     Values v;
     add_name(v, d.dose_names[i]);
     v.add(dose);
