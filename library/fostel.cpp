@@ -28,6 +28,9 @@ constexpr int kLibrary = 25;  // formatted library
 constexpr int kNameLen = 14;      // input and printer names
 constexpr int kFileNameLen = 12;  // names of units 25 and 15
 
+// Messages before a stop about the data go to the listing.
+constexpr core::StopTo kStopTo = core::StopTo::Listing;
+
 // Multiplies one block of group values, each product formed in extended
 // precision and stored as a 32-bit real.  A product that a 32-bit real
 // cannot hold would put an infinity into the binary file, so the run stops
@@ -40,18 +43,16 @@ void multiply(core::Runtime& rt, std::vector<float>& values, float factor,
       std::ostringstream msg;
       msg << " " << owner << ", GROUP " << (k + 1)
           << ": VALUE TIMES FACTOR IS OUT OF THE RANGE OF 32-BIT REALS";
-      core::data_stop(rt, core::StopTo::Listing, msg.str());
+      core::data_stop(rt, kStopTo, msg.str());
     }
     values[k] = static_cast<float>(p);
   }
 }
 
-}  // namespace
-
-void FOSTEL(core::Runtime& rt) {
+// The dialogue: the unit of the answers, the listing, the factor and the
+// two libraries (each unit opened as it is named).  Returns the factor.
+float dialogue(core::Runtime& rt) {
   using core::STAR;
-
-  // ---- dialogue
   rt.write(STAR, R"x(" GIVE NAME OF INPUT FILE OR TERMINAL IDENTIFICATION (CON):",/)x");
   const std::string input = rt.read_text(STAR, kNameLen);
   rt.open(kConsoleUnit, input, core::Status::Old);
@@ -81,8 +82,12 @@ void FOSTEL(core::Runtime& rt) {
   rt.open(kBinary, out_name, core::Status::New, core::Form::Unformatted);
   rt.write(kListingUnit, R"x(" OUTPUT CROSS SECTION BINARY FILE: ",A14)x",
            {core::fixed(out_name, kNameLen)});
+  return factor;
+}
 
-  // ---- the formatted library, item by item, with its listing
+// The formatted library, item by item, with its listing; every group value
+// of covers and reactions times factor.
+Library read_library(core::Runtime& rt, float factor) {
   Library lib;
   const int32_t mpl1 = read_f_mpl1(rt, kLibrary);
   const int32_t m = mpl1 - 1;
@@ -136,9 +141,16 @@ void FOSTEL(core::Runtime& rt) {
     multiply(rt, r.values, factor, "REACTION " + r.short_name);
     lib.reactions.push_back(std::move(r));
   }
+  return lib;
+}
 
-  // ---- the binary file, record by record; the end-of-file mark writes
-  // nothing, the file ends after its last record.
+}  // namespace
+
+void FOSTEL(core::Runtime& rt) {
+  const float factor = dialogue(rt);
+  const Library lib = read_library(rt, factor);
+  // The binary file, record by record; the end-of-file mark writes nothing,
+  // the file ends after its last record.
   write_xslibb(rt, kBinary, lib, kCoverCodeBytesConverter);
   rt.endfile(kBinary);
 }

@@ -212,10 +212,16 @@ std::vector<float> times(std::span<const float> v, float factor) {
   return out;
 }
 
-}  // namespace
+// ---------------------------------------------------------------- steps
 
-void VANTUR(Runtime& rt) {
-  // ---- 1. file dialogue
+// What the dialogue leaves besides the open units.
+struct Answers {
+  std::string fluence_name;
+  float factor = 0.0f;  // for the binary library
+};
+
+// The file names (each unit opened as it is named) and the factor.
+Answers dialogue(Runtime& rt) {
   rt.open(kConsoleUnit, "CON", Status::Unknown);
   rt.write(core::STAR, R"(" GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):"/)");
   const std::string listing = ask_name(rt);
@@ -240,8 +246,9 @@ void VANTUR(Runtime& rt) {
   rt.write(core::STAR, R"(" NAME OF INPUT FLUENCE FILE ? GROUP VALUES !         ")"
                        R"~(/" E.G. W1.U35 (ATTENTION ! YOU NEED 640 GROUPS IN THE FILE)")~"
                        R"(/" THIS FILE IS TAKEN FOR THE CALCULATION OF REACTION RATES"/)");
-  const std::string fluence_name = ask_name(rt);
-  rt.open(kFluenceUnit, fluence_name, Status::Old);
+  Answers a;
+  a.fluence_name = ask_name(rt);
+  rt.open(kFluenceUnit, a.fluence_name, Status::Old);
 
   rt.write(core::STAR, R"(" NAME OF INPUT FILE FOR THE REACTION NAMES?"/)");
   const std::string names_name = ask_name(rt);
@@ -255,54 +262,54 @@ void VANTUR(Runtime& rt) {
   rt.write(kListingUnit, R"(" OUTPUT CROSS SECTION BINARY FILE: ",A20)",
            {core::fixed(xslibb_name, core::kFileNameLength)});
 
-  // ---- 2. factor for the binary library
+  // The factor for the binary library.
   rt.write(core::STAR, R"("  GIVE FACTOR FOR MULTIPLICATION WITH ALL"/)"
                        R"(" CROSS SECTIONS IN THE BINARY OUTPUT FILE"/)");
-  float factor = 0.0f;
-  rt.read_free(kConsoleUnit, {&factor});
+  rt.read_free(kConsoleUnit, {&a.factor});
   rt.write(kListingUnit,
            R"(" "/" ALL CROSS SECTIONS IN THE BINARY OUTPUT FILE ARE"," MULTIPLIED WITH ",)"
            R"(1P,E11.5/)",
-           {factor});
+           {a.factor});
+  return a;
+}
 
-  // ---- 3. the 640-group structure
-  std::vector<float> el(static_cast<size_t>(kMpl1));
-  spectra::ZUNT(el);
-
-  // ---- 4. fluence for the reaction rates
-  const Fluence flu = read_fluence(rt, fluence_name, el);
-
-  // ---- 5. reactions and covers wanted
+// The covers and reactions wanted, from the reaction-name file.
+struct Items {
   std::vector<ReactionItem> reactions;
   std::vector<CoverItem> covers;
-  read_names(rt, reactions, covers);
-  const int nr = static_cast<int>(reactions.size());
+};
 
-  // ---- 6. the tape: covers from its start, then the reactions
+// The tape's sections: covers from its start, then the reactions.  The
+// boundaries el take the tape's point energies; the result tells which
+// reaction set each boundary last (-1: the structure's own).
+std::vector<int> read_tape_sections(Runtime& rt, std::vector<float>& el, Items& items) {
   EndfTape tape(rt, kTapeUnit);
-  for (CoverItem& c : covers) {
+  for (CoverItem& c : items.covers) {
     XsSection s = find_xs_section(tape, c.mat, c.mt, core::STAR);
     c.values.assign(static_cast<size_t>(kM), 0.0f);
     align_to_structure(s, c.values, {});
   }
   tape.rewind();
-  // Which reaction set each boundary last (-1: the structure's own).
   std::vector<int> set_by(static_cast<size_t>(kMpl1), -1);
-  for (int i = 0; i < nr; ++i) {
-    ReactionItem& r = reactions[i];
+  for (size_t i = 0; i < items.reactions.size(); ++i) {
+    ReactionItem& r = items.reactions[i];
     XsSection s = find_xs_section(tape, r.mat, r.mt, core::STAR);
     r.values.assign(static_cast<size_t>(kM), 0.0f);
     align_to_structure(s, r.values, el);
-    for (int j = kMaxPoints - s.np; j < kM; ++j) set_by[j] = i;
+    for (int j = kMaxPoints - s.np; j < kM; ++j) set_by[j] = static_cast<int>(i);
   }
+  return set_by;
+}
 
-  // The boundaries written into the library must ascend strictly; a tape
-  // whose point energies make them fall or repeat is refused before
-  // anything is written.
+// The boundaries written into the library must ascend strictly; a tape
+// whose point energies make them fall or repeat is refused before anything
+// is written.
+void check_boundaries(Runtime& rt, std::span<const float> el, const Items& items,
+                      const std::vector<int>& set_by) {
   auto source = [&](int j) {
     const int i = set_by[j];
     if (i < 0) return std::string("THE 640-GROUP STRUCTURE");
-    const ReactionItem& r = reactions[i];
+    const ReactionItem& r = items.reactions[i];
     return "MAT=" + std::to_string(r.mat) + " MT=" + std::to_string(r.mt);
   };
   if (el[0] < 0.0f)
@@ -315,8 +322,11 @@ void VANTUR(Runtime& rt) {
                       " GROUP BOUNDARIES DO NOT ASCEND AT GROUP " + std::to_string(j) + ": " +
                           core::format_line("1P,E13.6", {el[j - 1]}) + " (" + source(j - 1) +
                           ") TO" + core::format_line("1P,E13.6", {el[j]}) + " (" + source(j) + ")");
+}
 
-  // ---- 7. pseudo-reactions on the boundaries as they now stand
+// The pseudo-reactions on the boundaries as they now stand, after the
+// reactions of the tape.
+void add_pseudo_reactions(std::span<const float> el, std::vector<ReactionItem>& reactions) {
   for (PseudoReaction& p : pseudo_reactions(el, kM, kM, PseudoSpelling::Builder)) {
     ReactionItem r;
     r.short_name = p.short_name;
@@ -324,20 +334,22 @@ void VANTUR(Runtime& rt) {
     r.values = std::move(p.values);
     reactions.push_back(std::move(r));
   }
-  const int32_t nl = static_cast<int32_t>(reactions.size());
+}
 
-  // ---- 8.
+// Both libraries item by item, with the reaction rates of the fluence and
+// the plot data sets.
+void write_libraries(Runtime& rt, std::span<const float> el, const Items& items, const Fluence& flu,
+                     float factor) {
   rt.write(kListingUnit, R"(" "/" VORN-STRUCTURE :"/" MPL1 =",I10/" M =",I13/)", {kMpl1, kM});
 
-  // ---- 9. both libraries, item by item
   write_f_count(rt, kFormattedUnit, kMpl1);
   write_b_count(rt, kBinaryUnit, kMpl1);
   write_f_values(rt, kFormattedUnit, el);
   write_b_values(rt, kBinaryUnit, el);
-  write_f_count(rt, kFormattedUnit, static_cast<int32_t>(covers.size()));
-  write_b_count(rt, kBinaryUnit, static_cast<int32_t>(covers.size()));
+  write_f_count(rt, kFormattedUnit, static_cast<int32_t>(items.covers.size()));
+  write_b_count(rt, kBinaryUnit, static_cast<int32_t>(items.covers.size()));
 
-  for (const CoverItem& c : covers) {
+  for (const CoverItem& c : items.covers) {
     write_f_cover_code(rt, kFormattedUnit, c.code);
     write_b_cover_code(rt, kBinaryUnit, c.code, kCoverCodeBytesBuilder);
     plot_values(rt, el, c.values, core::fixed(c.code, core::kFileNameLength),
@@ -346,6 +358,7 @@ void VANTUR(Runtime& rt) {
     write_b_values(rt, kBinaryUnit, times(c.values, factor));
   }
 
+  const int32_t nl = static_cast<int32_t>(items.reactions.size());
   write_f_count(rt, kFormattedUnit, nl);
   write_b_count(rt, kBinaryUnit, nl);
   rt.write(kListingUnit,
@@ -355,7 +368,7 @@ void VANTUR(Runtime& rt) {
 
   const std::string blank_unit(kUnitTextLen, ' ');
   for (int32_t ir = 1; ir <= nl; ++ir) {
-    const ReactionItem& r = reactions[ir - 1];
+    const ReactionItem& r = items.reactions[ir - 1];
     write_f_names(rt, kFormattedUnit, r.short_name, r.long_name);
     write_b_names(rt, kBinaryUnit, r.short_name, r.long_name);
     rt.write(kListingUnit, "I5,5X,A8,2X,A16", {ir, r.short_name, r.long_name});
@@ -377,7 +390,22 @@ void VANTUR(Runtime& rt) {
         core::format_line(R"("MAT=",I4," MT=",I3)", {r.mat, r.mt}) + std::string(5, ' ');
     plot_values(rt, el, r.values, core::fixed(r.short_name, core::kFileNameLength), title2);
   }
-  // ---- 11. stop: the run's end closes every unit.
+}
+
+}  // namespace
+
+void VANTUR(Runtime& rt) {
+  const Answers a = dialogue(rt);
+  std::vector<float> el(static_cast<size_t>(kMpl1));  // the 640-group structure
+  spectra::ZUNT(el);
+  const Fluence flu = read_fluence(rt, a.fluence_name, el);
+  Items items;
+  read_names(rt, items.reactions, items.covers);
+  const std::vector<int> set_by = read_tape_sections(rt, el, items);
+  check_boundaries(rt, el, items, set_by);
+  add_pseudo_reactions(el, items.reactions);
+  write_libraries(rt, el, items, flu, a.factor);
+  // The run's end closes every unit.
 }
 
 }  // namespace vorn::library
