@@ -15,16 +15,17 @@ namespace vorn::adjust {
 
 namespace {
 
-constexpr int LD = kMaxAct;  // leading dimension of the local matrices
+constexpr int LD = kEffsigLd;
 
-struct Local {
-  std::vector<double> x = std::vector<double>(LD * LD, 0.0);  // cross-section part
-  std::vector<double> z = std::vector<double>(LD * LD, 0.0);  // total
-  std::vector<double> v = std::vector<double>(LD * LD, 0.0);  // damage parameters
-  double& X(int i, int j) { return x[(i - 1) + (j - 1) * LD]; }
-  double& Z(int i, int j) { return z[(i - 1) + (j - 1) * LD]; }
-  double& V(int i, int j) { return v[(i - 1) + (j - 1) * LD]; }
-};
+// Element (i, j) of a matrix of leading dimension LD, 1-based.
+double& at(std::vector<double>& m, int i, int j) { return m[(i - 1) + (j - 1) * LD]; }
+
+void title(core::Runtime& rt, const char* text) {
+  lines::put(rt, " ");
+  lines::rule(rt, '-', 72);
+  lines::put(rt, text);
+  lines::empty(rt);
+}
 
 void explanation(core::Runtime& rt, const std::string& ref) {
   using lines::empty;
@@ -53,98 +54,150 @@ void explanation(core::Runtime& rt, const std::string& ref) {
 
 }  // namespace
 
-void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
-  using lines::empty;
-  using lines::put;
+EffsigResult effsig_rates(const KledonData& d) {
   const int ka = d.KA;
   const int kg = d.KG;
   const int nd = d.ND;
-
-  int iref = 0;
+  EffsigResult e;
   for (int i = 1; i <= nd; ++i)
     if (core::fixed(d.list(i), core::kNameLength) == core::fixed(d.list(nd + 1), core::kNameLength))
-      iref = i;
-  if (iref == 0) {
-    put(rt, " NO EFFECTIVE CROSS SECTIONS TO BE CALCULATED");
-    empty(rt);
-    return;
-  }
-  const std::string ref = core::fixed(d.list(nd + 1), core::kNameLength);
-  explanation(rt, ref);
+      e.iref = i;
+  if (e.iref == 0) return e;
+  e.ref = core::fixed(d.list(nd + 1), core::kNameLength);
 
   // Rates of the prior and effective cross sections.
-  double sd0 = 0.0;
-  for (int k = 1; k <= kg; ++k) sd0 += d.crossd(iref, k) * d.f0(k);
-  std::vector<double> r(static_cast<size_t>(ka) + 1, 0.0), sig(static_cast<size_t>(ka) + 1, 0.0);
-  bool defined = sd0 != 0.0;
+  for (int k = 1; k <= kg; ++k) e.sd0 += d.crossd(e.iref, k) * d.f0(k);
+  e.rate.assign(static_cast<size_t>(ka) + 1, 0.0);
+  e.sig.assign(static_cast<size_t>(ka) + 1, 0.0);
+  e.defined = e.sd0 != 0.0;
   for (int i = 1; i <= ka; ++i) {
     double s = 0.0;
     for (int k = 1; k <= kg; ++k) s += d.cross(i, k) * d.f0(k);
-    r[i] = s;
-    if (s == 0.0) defined = false;
+    e.rate[i] = s;
+    if (s == 0.0) e.defined = false;
   }
+  if (e.defined)
+    for (int i = 1; i <= ka; ++i) e.sig[i] = e.rate[i] / e.sd0;
+  return e;
+}
 
-  Local m;
-  if (defined) {
-    for (int i = 1; i <= ka; ++i) sig[i] = r[i] / sd0;
+std::vector<double> read_effsig_xs_sums(core::Runtime& rt, const KledonData& d) {
+  const int ka = d.KA;
+  const int kg = d.KG;
+  std::vector<double> sums(static_cast<size_t>(ka) + 1, 0.0);
+  rt.rewind(kUnitXsblocks);
+  std::vector<double> buf(static_cast<size_t>(kg) + 1, 0.0);
+  for (int i = 1; i <= ka; ++i) {
+    const XsBlockHeader h = read_block_header(rt);
+    if (h.ILG >= h.K0 && (h.K0 < 1 || h.ILG > kg))
+      rt.fail(kUnitXsblocks, "cross-section covariance block of reaction " + std::to_string(i) +
+                                 " has groups " + std::to_string(h.K0) + " to " +
+                                 std::to_string(h.ILG) + " outside 1 to " + std::to_string(kg));
+    double s = 0.0;
+    for (int l = h.K0; l <= h.ILG; ++l) {
+      read_row(rt, kUnitXsblocks,
+               std::span<double>(buf.data() + (h.K0 - 1), static_cast<size_t>(h.ILG - h.K0 + 1)));
+      for (int mm = h.K0; mm <= h.ILG; ++mm) s += d.f0(l) * d.f0(mm) * buf[mm - 1];
+    }
+    sums[i] = s;
+  }
+  return sums;
+}
 
+void effsig_covariances(const KledonData& d, const AdjustWork& w, std::span<const double> xs_sums,
+                        EffsigResult& e) {
+  const int ka = d.KA;
+  const int kg = d.KG;
+  const size_t size = static_cast<size_t>(LD) * LD;
+  e.xs_part.assign(size, 0.0);
+  e.fluence_part.assign(size, 0.0);
+  const std::vector<double>& r = e.rate;
+  const std::vector<double>& sig = e.sig;
+  if (e.defined) {
     // Fluence part: the sensitivity of SIGEFF(I) to the fluence is
     // (CROSS(I,K) - CROSSD(D,K)*SIGEFF(I)) / R(I).
     std::vector<double> si(static_cast<size_t>(kg) + 1), sj(static_cast<size_t>(kg) + 1);
     for (int i = 1; i <= ka; ++i) {
-      for (int k = 1; k <= kg; ++k) si[k] = d.cross(i, k) - d.crossd(iref, k) * sig[i];
+      for (int k = 1; k <= kg; ++k) si[k] = d.cross(i, k) - d.crossd(e.iref, k) * sig[i];
       for (int j = 1; j <= ka; ++j) {
-        for (int l = 1; l <= kg; ++l) sj[l] = d.cross(j, l) - d.crossd(iref, l) * sig[j];
+        for (int l = 1; l <= kg; ++l) sj[l] = d.cross(j, l) - d.crossd(e.iref, l) * sig[j];
         double s = 0.0;
         for (int k = 1; k <= kg; ++k)
           for (int l = 1; l <= kg; ++l) s += si[k] * w.covf(k, l) * sj[l];
-        m.Z(i, j) = s / (r[i] * r[j]);
+        at(e.fluence_part, i, j) = s / (r[i] * r[j]);
       }
     }
-
     // Cross-section part: the diagonal from each reaction's own block.
-    if (d.ICOVC != 0) {
-      rt.rewind(kUnitXsblocks);
-      std::vector<double> buf(static_cast<size_t>(kg) + 1, 0.0);
-      for (int i = 1; i <= ka; ++i) {
-        for (int j = 1; j <= ka; ++j) m.X(i, j) = 0.0;
-        const XsBlockHeader h = read_block_header(rt);
-        if (h.ILG >= h.K0 && (h.K0 < 1 || h.ILG > kg))
-          rt.fail(kUnitXsblocks, "cross-section covariance block of reaction " + std::to_string(i) +
-                                     " has groups " + std::to_string(h.K0) + " to " +
-                                     std::to_string(h.ILG) + " outside 1 to " + std::to_string(kg));
-        double s = 0.0;
-        for (int l = h.K0; l <= h.ILG; ++l) {
-          read_row(
-              rt, kUnitXsblocks,
-              std::span<double>(buf.data() + (h.K0 - 1), static_cast<size_t>(h.ILG - h.K0 + 1)));
-          for (int mm = h.K0; mm <= h.ILG; ++mm) s += d.f0(l) * d.f0(mm) * buf[mm - 1];
-        }
-        m.X(i, i) = s / (r[i] * r[i]);
-      }
-      put(rt, " ");
-      lines::rule(rt, '-', 72);
-      put(rt, " REL. COVARIANCE MATRIX OF SIGEFF, (CROSS SECTION PART):");
-      empty(rt);
-      PRCORR(rt, ka, m.x.data(), sig.data() + 1, LD, 0);
-    }
-
-    put(rt, " ");
-    lines::rule(rt, '-', 72);
-    put(rt, " REL. COVARIANCE MATRIX OF SIGEFF, (FLUENCE PART):");
-    empty(rt);
-    PRCORR(rt, ka, m.z.data(), sig.data() + 1, LD, 0);
-
-    for (int i = 1; i <= ka; ++i)
-      for (int j = 1; j <= ka; ++j) m.Z(i, j) = m.Z(i, j) + m.X(i, j);
-    put(rt, " ");
-    lines::rule(rt, '-', 72);
-    put(rt, " REL. COVARIANCE MATRIX OF SIGEFF, (ALL PARTS):");
-    empty(rt);
-    PRCORR(rt, ka, m.z.data(), sig.data() + 1, LD, 0);
+    if (!xs_sums.empty())
+      for (int i = 1; i <= ka; ++i) at(e.xs_part, i, i) = xs_sums[i] / (r[i] * r[i]);
   }
+  e.total = e.fluence_part;
+  if (e.defined)
+    for (int i = 1; i <= ka; ++i)
+      for (int j = 1; j <= ka; ++j) at(e.total, i, j) = at(e.total, i, j) + at(e.xs_part, i, j);
 
   // Damage parameters.
+  const double undef = std::nan("");
+  e.damage.assign(static_cast<size_t>(ka) + 1, 0.0);
+  e.damage_pct.assign(static_cast<size_t>(ka) + 1, 0.0);
+  e.damage_cov.assign(size, 0.0);
+  std::vector<double>& v = e.damage_cov;
+  for (int i = 1; i <= ka; ++i)
+    for (int j = 1; j <= ka; ++j) at(v, i, j) = at(e.total, i, j) + d.cova(i, j);
+  for (int i = 1; i <= ka; ++i) {
+    e.damage[i] = e.defined ? d.act(i) / sig[i] : undef;
+    e.damage_pct[i] = e.defined ? 100.0 * std::sqrt(std::fabs(at(v, i, i))) : undef;
+  }
+
+  // Their weighted mean.
+  e.mean = e.mean_pct = e.chi = undef;
+  if (!e.defined) return;
+  const std::vector<double>& dmg = e.damage;
+  std::vector<double> wt = v;
+  for (int i = 1; i <= ka; ++i)
+    for (int j = 1; j <= ka; ++j) at(wt, i, j) = dmg[i] * dmg[j] * at(wt, i, j);
+  e.inverted = invert_matrix(wt.data(), ka, LD);
+  if (!e.inverted) return;
+  double sw = 0.0, swd = 0.0;
+  for (int i = 1; i <= ka; ++i)
+    for (int j = 1; j <= ka; ++j) {
+      sw += at(wt, i, j);
+      swd += at(wt, i, j) * dmg[j];
+    }
+  e.mean = lines::ratio(swd, sw);
+  e.mean_pct = lines::ratio(100.0, std::sqrt(std::fabs(sw)) * e.mean);
+  double c = 0.0;
+  for (int i = 1; i <= ka; ++i)
+    for (int j = 1; j <= ka; ++j) c += at(wt, i, j) * (dmg[i] - e.mean) * (dmg[j] - e.mean);
+  e.chi = lines::ratio(c, ka - 1);
+}
+
+void list_effsig_head(core::Runtime& rt, const EffsigResult& e) {
+  if (e.iref == 0) {
+    lines::put(rt, " NO EFFECTIVE CROSS SECTIONS TO BE CALCULATED");
+    lines::empty(rt);
+    return;
+  }
+  explanation(rt, e.ref);
+}
+
+void list_effsig(core::Runtime& rt, const KledonData& d, const EffsigResult& e) {
+  using lines::empty;
+  using lines::put;
+  const int ka = d.KA;
+  const std::string& ref = e.ref;
+  const double* sig = e.sig.data() + 1;
+  if (e.defined) {
+    if (d.ICOVC != 0) {
+      title(rt, " REL. COVARIANCE MATRIX OF SIGEFF, (CROSS SECTION PART):");
+      PRCORR(rt, ka, e.xs_part.data(), sig, LD, 0);
+    }
+    title(rt, " REL. COVARIANCE MATRIX OF SIGEFF, (FLUENCE PART):");
+    PRCORR(rt, ka, e.fluence_part.data(), sig, LD, 0);
+    title(rt, " REL. COVARIANCE MATRIX OF SIGEFF, (ALL PARTS):");
+    PRCORR(rt, ka, e.total.data(), sig, LD, 0);
+  }
+
   empty(rt, 2);
   lines::rule(rt, '-', 72);
   empty(rt);
@@ -155,53 +208,29 @@ void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
   put(rt, "  I  REACTION     VALUE FOR    UNCERTAINTY      SIGEFF(I)");
   put(rt, "     CODE         " + ref);
   empty(rt, 2);
-
-  std::vector<double> dmg(static_cast<size_t>(ka) + 1, 0.0);
   const double undef = std::nan("");
-  for (int i = 1; i <= ka; ++i)
-    for (int j = 1; j <= ka; ++j) m.V(i, j) = m.Z(i, j) + d.cova(i, j);
   for (int i = 1; i <= ka; ++i) {
-    dmg[i] = defined ? d.act(i) / sig[i] : undef;
-    const double pct = defined ? 100.0 * std::sqrt(std::fabs(m.V(i, i))) : undef;
     put(rt, " " + lines::fi(i, 2) + "  " + core::fixed(d.rxname(i), core::kNameLength) + "   " +
-                lines::fe(dmg[i], 12, 4) + lines::ff(pct, 12, 3) + " %" + "    " +
-                lines::fe(defined ? sig[i] : undef, 12, 4));
+                lines::fe(e.damage[i], 12, 4) + lines::ff(e.damage_pct[i], 12, 3) + " %" + "    " +
+                lines::fe(e.defined ? e.sig[i] : undef, 12, 4));
   }
 
   empty(rt, 2);
-  if (defined) {
+  if (e.defined) {
     put(rt, " COVARIANCE VALUES OF THE DAMAGE PARAMATERS:");
     empty(rt);
-    PRCORR(rt, ka, m.v.data(), dmg.data() + 1, LD, 0);
+    PRCORR(rt, ka, e.damage_cov.data(), e.damage.data() + 1, LD, 0);
   }
 
   put(rt, " ");
   put(rt, " WEIGHTED MEAN VALUE:");
   empty(rt);
-
-  double mean = undef, pct = undef, chi = undef;
-  if (defined) {
-    for (int i = 1; i <= ka; ++i)
-      for (int j = 1; j <= ka; ++j) m.V(i, j) = dmg[i] * dmg[j] * m.V(i, j);
-    MATINV(rt, m.v.data(), ka, LD);
-    double sw = 0.0, swd = 0.0;
-    for (int i = 1; i <= ka; ++i)
-      for (int j = 1; j <= ka; ++j) {
-        sw += m.V(i, j);
-        swd += m.V(i, j) * dmg[j];
-      }
-    mean = lines::ratio(swd, sw);
-    pct = lines::ratio(100.0, std::sqrt(std::fabs(sw)) * mean);
-    double c = 0.0;
-    for (int i = 1; i <= ka; ++i)
-      for (int j = 1; j <= ka; ++j) c += m.V(i, j) * (dmg[i] - mean) * (dmg[j] - mean);
-    chi = lines::ratio(c, ka - 1);
-  }
+  if (!e.inverted) matinv_failed(rt);
   put(rt, " ");
   put(rt, " MEAN OF " + ref);
-  put(rt, " MEAN: " + lines::fe(mean, 12, 4) + " +-" + lines::ff(pct, 12, 4) + " %");
+  put(rt, " MEAN: " + lines::fe(e.mean, 12, 4) + " +-" + lines::ff(e.mean_pct, 12, 4) + " %");
   empty(rt, 2);
-  put(rt, " CHI**2 FOR THIS ADJUSTMENT : " + lines::fe(chi, 12, 4) + " PER DEGREE OF FREEDOM");
+  put(rt, " CHI**2 FOR THIS ADJUSTMENT : " + lines::fe(e.chi, 12, 4) + " PER DEGREE OF FREEDOM");
   empty(rt);
   put(rt, " END OF CALCULATION OF THE EFFECTIVE CROSS SECTION");
   put(rt, " AND THE WEIGHTED DAMAGE PARAMETER");
@@ -209,6 +238,16 @@ void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
   lines::rule(rt, '*', 72);
   empty(rt);
   put(rt, " CONTINUE WITH FLUENCE ADJUSTMENT:");
+}
+
+void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
+  EffsigResult e = effsig_rates(d);
+  list_effsig_head(rt, e);
+  if (e.iref == 0) return;
+  const std::vector<double> xs_sums =
+      e.defined && d.ICOVC != 0 ? read_effsig_xs_sums(rt, d) : std::vector<double>{};
+  effsig_covariances(d, w, xs_sums, e);
+  list_effsig(rt, d, e);
 }
 
 }  // namespace vorn::adjust

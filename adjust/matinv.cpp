@@ -119,11 +119,13 @@ bool invert_matrix(double* a, int n, int ndim) {
   return true;
 }
 
+void matinv_failed(core::Runtime& rt) {
+  const int kd = 0;
+  core::data_stop(rt, core::StopTo::Listing, R"(" MATRIXINVERSION FAILS, KD=",I5)", {kd});
+}
+
 void MATINV(core::Runtime& rt, double* a, int n, int ndim) {
-  if (!invert_matrix(a, n, ndim)) {
-    const int kd = 0;
-    core::data_stop(rt, core::StopTo::Listing, R"(" MATRIXINVERSION FAILS, KD=",I5)", {kd});
-  }
+  if (!invert_matrix(a, n, ndim)) matinv_failed(rt);
 }
 
 }  // namespace vorn::adjust

@@ -39,4 +39,8 @@ bool invert_matrix(double* a, int n, int ndim);
 // listing unit and stops the run (exit 1).
 void MATINV(core::Runtime& rt, double* a, int n, int ndim);
 
+// The stop of MATINV after a failed inversion, for a caller that inverted
+// with invert_matrix: the message on the listing, exit 1.
+[[noreturn]] void matinv_failed(core::Runtime& rt);
+
 }  // namespace vorn::adjust
