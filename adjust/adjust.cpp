@@ -23,11 +23,12 @@ using lines::empty;
 using lines::put;
 
 // A line of the activity tables: I, name, measured, calculated and a third
-// value (standard deviation or difference in per cent).
+// value (standard deviation or difference in per cent); a value the input
+// leaves undefined lists as asterisks.
 void activity_row(core::Runtime& rt, int i, const std::string& name, double measured, double calc,
                   double third) {
-  put(rt, " " + lines::fi(i, 4) + "  " + core::fixed(name, core::kNameLength) +
-              lines::fe(measured, 12, 4) + lines::fe(calc, 12, 4) + lines::ff(third, 12, 4));
+  rt.write(core::kListingUnit, R"(" ",I4,2X,A8,1P,2E12.4,0P,F12.4)",
+           {i, core::fixed(name, core::kNameLength), measured, calc, third});
 }
 
 // Messages before a stop about the data go to the listing.
@@ -128,10 +129,108 @@ void adjust_set_iterations(core::Runtime& rt, AdjustWork& w, int niter) {
   w.NITER = niter;
 }
 
-void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
+PassResult adjust_pass(const KledonData& d, AdjustWork& w) {
   const int ka = d.KA;
   const int kg = d.KG;
-  const int dof = degrees_of_freedom(d, w.NGRIM);
+  PassResult r;
+  r.iter = w.ITER;
+
+  if (!invert_matrix(w.WW.data(), ka, kActDim)) {
+    r.fault = PassResult::Fault::Singular;
+    return r;
+  }
+
+  // WW(-1) applied to the corrected activities and to BF.
+  for (int i = 1; i <= ka; ++i) {
+    double p = 0.0, q = 0.0;
+    for (int j = 1; j <= ka; ++j) {
+      p += w.ww(i, j) * (d.act(j) - w.CACT * (w.B0[j - 1] - w.BF[j - 1]));
+      q += w.ww(i, j) * w.BF[j - 1];
+    }
+    w.PVEC[i - 1] = p;
+    w.QVEC[i - 1] = q;
+  }
+  w.SBQ = 0.0;
+  w.SBP = 0.0;
+  for (int i = 1; i <= ka; ++i) w.SBQ += w.BF[i - 1] * w.QVEC[i - 1];
+  for (int i = 1; i <= ka; ++i) w.SBP += w.BF[i - 1] * w.PVEC[i - 1];
+  if (w.SBQ == 0.0) {
+    r.fault = PassResult::Fault::NoWeight;
+    return r;
+  }
+
+  if (w.NGRIM == 0) {
+    w.C = w.SBP / w.SBQ;
+    w.VARC = 1.0 / w.SBQ;
+    r.sdc = static_cast<float>(std::sqrt(w.VARC));
+    const double pct = lines::ratio(r.sdc * 100.0, w.C);
+    r.sdc_pct = std::isfinite(pct) ? static_cast<float>(pct) : pct;
+  } else {
+    w.C = w.CACT;
+    w.VARC = 0.0;
+  }
+
+  // Adjusted fluence of the pass.
+  for (int k = 1; k <= kg; ++k) {
+    double s = 0.0;
+    for (int j = 1; j <= ka; ++j) s += w.crcovf(j, k) * (w.PVEC[j - 1] - w.C * w.QVEC[j - 1]);
+    w.G[k - 1] = d.f0(k) + w.CACT * s;
+  }
+  for (int i = 1; i <= ka; ++i) {
+    double s = 0.0;
+    for (int k = 1; k <= kg; ++k) s += w.G[k - 1] * d.cross(i, k);
+    w.B[i - 1] = s;
+  }
+  w.CHI = 0.0;
+  for (int i = 1; i <= ka; ++i)
+    for (int j = 1; j <= ka; ++j)
+      w.CHI += (d.act(i) - w.B[i - 1] * w.C) * (d.act(j) - w.B[j - 1] * w.C) * w.ww(i, j);
+  const double chidof = lines::ratio(w.CHI, degrees_of_freedom(d, w.NGRIM));
+  r.chidof = std::isfinite(chidof) ? static_cast<float>(chidof) : chidof;
+  for (int i = 1; i <= ka; ++i) {
+    r.calc[i - 1] = static_cast<float>(w.B[i - 1] * w.C);
+    r.diff[i - 1] = static_cast<float>(100.0 * (d.act(i) - r.calc[i - 1]) / d.act(i));
+  }
+
+  // Plot values per MeV, then the pass's results become the actual values.
+  for (int k = 1; k <= kg; ++k) {
+    w.plot1[k - 1] = static_cast<float>(w.F[k - 1] / d.width(k));
+    w.plot2[k - 1] = static_cast<float>(w.G[k - 1] / d.width(k));
+  }
+  for (int k = 1; k <= kg; ++k) w.F[k - 1] = w.G[k - 1];
+  for (int i = 1; i <= ka; ++i) w.BF[i - 1] = w.B[i - 1];
+  w.CACT = w.C;
+  r.c = w.C;
+  r.chi = w.CHI;
+  return r;
+}
+
+void list_pass(core::Runtime& rt, const KledonData& d, const AdjustWork& w, const PassResult& r) {
+  if (w.NGRIM == 0) {
+    empty(rt);
+    put(rt, " NORMALIZATION FACTOR:");
+    rt.write(core::kListingUnit, R"(" C   =",1P,D12.4)", {r.c});
+    rt.write(core::kListingUnit, R"("    +-",1P,E12.4,"    +-",0P,F12.2,"%")", {r.sdc, r.sdc_pct});
+  }
+  if (r.iter == 1 || r.iter == w.NITER) {
+    put(rt, " ");
+    put(rt, " NORMALIZATION FACTOR C IS ITERATED IF NGRIM=0");
+    rt.write(core::kListingUnit, R"(" PRESENT VALUE C=",1P,D12.4)", {r.c});
+    empty(rt);
+    put(rt, "  I   REACTION    MEASURED   CALCULATED   DIFFERENCE(%)");
+    put(rt, "                             USING C  ");
+    empty(rt);
+    for (int i = 1; i <= d.KA; ++i)
+      activity_row(rt, i, d.rxname(i), d.act(i), r.calc[i - 1], r.diff[i - 1]);
+  }
+  empty(rt);
+  put(rt, " CHI-VALUE FOR ACTIVITY DIFFERENCES: ");
+  rt.write(core::kListingUnit, R"(" CHI=",1P,E12.4," PER DEGREE OF FREEDOM")", {r.chidof});
+  empty(rt);
+}
+
+void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
+  const int kg = d.KG;
   const std::string title2 = "FLUX PER DLNE";
 
   do {
@@ -155,101 +254,26 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
       if (w.NGRIM == 1) rt.write_free(core::kListingUnit, {"GRIM-DA RUN WITH C = 1.0"});
       if (w.NGRIM == 2) rt.write_free(core::kListingUnit, {"GRIM-DA RUN, C CALCULATED ONCE"});
       empty(rt);
-      put(rt, " NGRIM=" + lines::fi(w.NGRIM, 4));
-      put(rt, " COUT1 USED HERE: " + lines::fe(static_cast<float>(w.COUT1), 12, 4));
+      rt.write(core::kListingUnit, R"(" NGRIM=",I4)", {w.NGRIM});
+      rt.write(core::kListingUnit, R"(" COUT1 USED HERE: ",1P,E12.4)",
+               {static_cast<float>(w.COUT1)});
       put(rt, " COUT1: NORMALIZATION FACTOR FOR THE FIRST ITERATION");
       empty(rt);
     }
     if (iter != niter) {
       empty(rt);
       lines::rule(rt, '*', 72);
-      put(rt, " ITERATION NO.: " + lines::fi(iter, 4));
+      rt.write(core::kListingUnit, R"(" ITERATION NO.: ",I4)", {iter});
       empty(rt);
     }
 
-    MATINV(rt, w.WW.data(), ka, kActDim);
-
-    // WW(-1) applied to the corrected activities and to BF.
-    for (int i = 1; i <= ka; ++i) {
-      double p = 0.0, q = 0.0;
-      for (int j = 1; j <= ka; ++j) {
-        p += w.ww(i, j) * (d.act(j) - w.CACT * (w.B0[j - 1] - w.BF[j - 1]));
-        q += w.ww(i, j) * w.BF[j - 1];
-      }
-      w.PVEC[i - 1] = p;
-      w.QVEC[i - 1] = q;
-    }
-    w.SBQ = 0.0;
-    w.SBP = 0.0;
-    for (int i = 1; i <= ka; ++i) w.SBQ += w.BF[i - 1] * w.QVEC[i - 1];
-    for (int i = 1; i <= ka; ++i) w.SBP += w.BF[i - 1] * w.PVEC[i - 1];
-    if (w.SBQ == 0.0)
+    const PassResult r = adjust_pass(d, w);
+    if (r.fault == PassResult::Fault::Singular) matinv_failed(rt);
+    if (r.fault == PassResult::Fault::NoWeight)
       core::data_stop(
           rt, kStopTo,
           " SBQ = 0.0: THE CALCULATED ACTIVITIES HAVE NO WEIGHT, NO ADJUSTMENT POSSIBLE");
-
-    if (w.NGRIM == 0) {
-      w.C = w.SBP / w.SBQ;
-      w.VARC = 1.0 / w.SBQ;
-      const float sdc = static_cast<float>(std::sqrt(w.VARC));
-      const double pct = lines::ratio(sdc * 100.0, w.C);
-      empty(rt);
-      put(rt, " NORMALIZATION FACTOR:");
-      put(rt, " C   =" + lines::fe(w.C, 12, 4, 1, 'D'));
-      put(rt, "    +-" + lines::fe(sdc, 12, 4) + "    +-" +
-                  lines::ff(std::isfinite(pct) ? static_cast<float>(pct) : pct, 12, 2) + "%");
-    } else {
-      w.C = w.CACT;
-      w.VARC = 0.0;
-    }
-
-    // Adjusted fluence of the pass.
-    for (int k = 1; k <= kg; ++k) {
-      double s = 0.0;
-      for (int j = 1; j <= ka; ++j) s += w.crcovf(j, k) * (w.PVEC[j - 1] - w.C * w.QVEC[j - 1]);
-      w.G[k - 1] = d.f0(k) + w.CACT * s;
-    }
-    for (int i = 1; i <= ka; ++i) {
-      double s = 0.0;
-      for (int k = 1; k <= kg; ++k) s += w.G[k - 1] * d.cross(i, k);
-      w.B[i - 1] = s;
-    }
-    w.CHI = 0.0;
-    for (int i = 1; i <= ka; ++i)
-      for (int j = 1; j <= ka; ++j)
-        w.CHI += (d.act(i) - w.B[i - 1] * w.C) * (d.act(j) - w.B[j - 1] * w.C) * w.ww(i, j);
-
-    if (iter == 1 || iter == niter) {
-      put(rt, " ");
-      put(rt, " NORMALIZATION FACTOR C IS ITERATED IF NGRIM=0");
-      put(rt, " PRESENT VALUE C=" + lines::fe(w.C, 12, 4, 1, 'D'));
-      empty(rt);
-      put(rt, "  I   REACTION    MEASURED   CALCULATED   DIFFERENCE(%)");
-      put(rt, "                             USING C  ");
-      empty(rt);
-      for (int i = 1; i <= ka; ++i) {
-        const float calc = static_cast<float>(w.B[i - 1] * w.C);
-        const float diff = static_cast<float>(100.0 * (d.act(i) - calc) / d.act(i));
-        activity_row(rt, i, d.rxname(i), d.act(i), calc, diff);
-      }
-    }
-
-    const double chidof = lines::ratio(w.CHI, dof);
-    empty(rt);
-    put(rt, " CHI-VALUE FOR ACTIVITY DIFFERENCES: ");
-    put(rt,
-        " CHI=" + lines::fe(std::isfinite(chidof) ? static_cast<float>(chidof) : chidof, 12, 4) +
-            " PER DEGREE OF FREEDOM");
-    empty(rt);
-
-    // Plot values per MeV, then the pass's results become the actual values.
-    for (int k = 1; k <= kg; ++k) {
-      w.plot1[k - 1] = static_cast<float>(w.F[k - 1] / d.width(k));
-      w.plot2[k - 1] = static_cast<float>(w.G[k - 1] / d.width(k));
-    }
-    for (int k = 1; k <= kg; ++k) w.F[k - 1] = w.G[k - 1];
-    for (int i = 1; i <= ka; ++i) w.BF[i - 1] = w.B[i - 1];
-    w.CACT = w.C;
+    list_pass(rt, d, w, r);
 
     const std::span<const float> x(d.E.data(), static_cast<size_t>(kg) + 1);
     const std::span<const float> y1(w.plot1.data(), static_cast<size_t>(kg) + 1);
@@ -275,7 +299,7 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
                          .title1 = title_out,
                          .title2 = title2});
 
-    w.passes.push_back(PassRecord{iter, w.C, w.CHI});
+    w.passes.push_back(PassRecord{iter, r.c, r.chi});
 
     // Convergence: the relative change of chi-square below 1.0E-4 makes the
     // next pass the last one.  A previous chi-square of 0 has converged when

@@ -15,6 +15,8 @@
 // The work area AdjustWork is in adjust/work.h.
 #pragma once
 
+#include <array>
+
 #include "adjust/kledon_data.h"
 #include "adjust/work.h"
 #include "core/units.h"
@@ -43,7 +45,27 @@ void adjust_normalisation(const KledonData& d, AdjustWork& w, int ngrim);
 // Start step 9 without the dialogue: NITER (a value below 1 is taken as 1
 // with a listing line).
 void adjust_set_iterations(core::Runtime& rt, AdjustWork& w, int niter);
-// The passes, up to the last one.
+// What one pass works out besides the work area, for its listing.
+struct PassResult {
+  enum class Fault { None, Singular, NoWeight };
+  Fault fault = Fault::None;  // Singular: WW cannot be inverted; NoWeight: SBQ = 0
+  int iter = 0;
+  double c = 0.0;                              // C of the pass
+  double chi = 0.0;                            // CHI (not divided by the degrees of freedom)
+  double chidof = 0.0;                         // CHI per degree of freedom, as listed
+  double sdc = 0.0;                            // standard deviation of C (NGRIM = 0), as listed
+  double sdc_pct = 0.0;                        // the same in per cent of C
+  std::array<double, kActDim> calc{}, diff{};  // C*B(I) and its difference in per cent
+};
+
+// One pass, without input or output: inverts w.WW (from WWMAT), solves for
+// C and the adjusted fluence G, computes B and CHI and the plot values, and
+// makes G, B and C the actual values of the next pass.
+PassResult adjust_pass(const KledonData& d, AdjustWork& w);
+// The listing of a pass after its solution.
+void list_pass(core::Runtime& rt, const KledonData& d, const AdjustWork& w, const PassResult& r);
+// The passes, up to the last one: WWMAT, adjust_pass, its listing and plot
+// data sets, the stopping rule.
 void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w);
 // After the last pass: WWRED, COVOUT, SDPHI and PHIOUT.
 void adjust_output_covariance(const KledonData& d, AdjustWork& w);
