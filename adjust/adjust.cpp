@@ -85,7 +85,7 @@ void adjust_start(core::Runtime& rt, KledonData& d, AdjustWork& w) {
   empty(rt);
   for (int i = 1; i <= ka; ++i) {
     const float calc = static_cast<float>(w.B0[i - 1] * d.FNORM);
-    const double sdp = lines::ratio(100.0 * d.FNORM * std::sqrt(std::fabs(w.covaf(i, i))), calc);
+    const double sdp = ratio(100.0 * d.FNORM * std::sqrt(std::fabs(w.covaf(i, i))), calc);
     activity_row(rt, i, d.rxname(i), d.act(i), calc,
                  std::isfinite(sdp) ? static_cast<double>(static_cast<float>(sdp)) : sdp);
   }
@@ -123,7 +123,8 @@ void adjust_normalisation(const KledonData& d, AdjustWork& w, int ngrim) {
 void adjust_set_iterations(core::Runtime& rt, AdjustWork& w, int niter) {
   w.ITER = 0;
   if (niter < 1) {
-    put(rt, " NUMBER OF ITERATIONS" + lines::fi(niter, 5) + " IS LESS THAN 1: TAKEN AS 1");
+    rt.write(core::kListingUnit, R"(" NUMBER OF ITERATIONS",I5," IS LESS THAN 1: TAKEN AS 1")",
+             {niter});
     niter = 1;
   }
   w.NITER = niter;
@@ -163,7 +164,7 @@ PassResult adjust_pass(const KledonData& d, AdjustWork& w) {
     w.C = w.SBP / w.SBQ;
     w.VARC = 1.0 / w.SBQ;
     r.sdc = static_cast<float>(std::sqrt(w.VARC));
-    const double pct = lines::ratio(r.sdc * 100.0, w.C);
+    const double pct = ratio(r.sdc * 100.0, w.C);
     r.sdc_pct = std::isfinite(pct) ? static_cast<float>(pct) : pct;
   } else {
     w.C = w.CACT;
@@ -185,7 +186,7 @@ PassResult adjust_pass(const KledonData& d, AdjustWork& w) {
   for (int i = 1; i <= ka; ++i)
     for (int j = 1; j <= ka; ++j)
       w.CHI += (d.act(i) - w.B[i - 1] * w.C) * (d.act(j) - w.B[j - 1] * w.C) * w.ww(i, j);
-  const double chidof = lines::ratio(w.CHI, degrees_of_freedom(d, w.NGRIM));
+  const double chidof = ratio(w.CHI, degrees_of_freedom(d, w.NGRIM));
   r.chidof = std::isfinite(chidof) ? static_cast<float>(chidof) : chidof;
   for (int i = 1; i <= ka; ++i) {
     r.calc[i - 1] = static_cast<float>(w.B[i - 1] * w.C);
@@ -279,7 +280,7 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
     const std::span<const float> y1(w.plot1.data(), static_cast<size_t>(kg) + 1);
     const std::span<const float> y2(w.plot2.data(), static_cast<size_t>(kg) + 1);
     const std::string title_in =
-        iter == 1 ? std::string("INPUT FLUX") : "RUN NO.:  " + lines::fi(w.ITPREV, 4);
+        iter == 1 ? std::string("INPUT FLUX") : core::format_line(R"("RUN NO.:  ",I4)", {w.ITPREV});
     spectra::WRPLOT(rt, {.x = x,
                          .y = y1,
                          .z = y1,
@@ -290,7 +291,7 @@ void adjust_passes(core::Runtime& rt, KledonData& d, AdjustWork& w) {
                          .title2 = title2});
     w.ITPREV = iter;
     const std::string title_out =
-        iter < niter ? "RUN NO.:  " + lines::fi(iter, 4) : std::string("LAST RUN");
+        iter < niter ? core::format_line(R"("RUN NO.:  ",I4)", {iter}) : std::string("LAST RUN");
     spectra::WRPLOT(rt, {.x = x,
                          .y = y2,
                          .z = y1,

@@ -164,12 +164,12 @@ void effsig_covariances(const KledonData& d, const AdjustWork& w, std::span<cons
       sw += at(wt, i, j);
       swd += at(wt, i, j) * dmg[j];
     }
-  e.mean = lines::ratio(swd, sw);
-  e.mean_pct = lines::ratio(100.0, std::sqrt(std::fabs(sw)) * e.mean);
+  e.mean = ratio(swd, sw);
+  e.mean_pct = ratio(100.0, std::sqrt(std::fabs(sw)) * e.mean);
   double c = 0.0;
   for (int i = 1; i <= ka; ++i)
     for (int j = 1; j <= ka; ++j) c += at(wt, i, j) * (dmg[i] - e.mean) * (dmg[j] - e.mean);
-  e.chi = lines::ratio(c, ka - 1);
+  e.chi = ratio(c, ka - 1);
 }
 
 void list_effsig_head(core::Runtime& rt, const EffsigResult& e) {
@@ -210,9 +210,9 @@ void list_effsig(core::Runtime& rt, const KledonData& d, const EffsigResult& e) 
   empty(rt, 2);
   const double undef = std::nan("");
   for (int i = 1; i <= ka; ++i) {
-    put(rt, " " + lines::fi(i, 2) + "  " + core::fixed(d.rxname(i), core::kNameLength) + "   " +
-                lines::fe(e.damage[i], 12, 4) + lines::ff(e.damage_pct[i], 12, 3) + " %" + "    " +
-                lines::fe(e.defined ? e.sig[i] : undef, 12, 4));
+    rt.write(core::kListingUnit, R"(" ",I2,2X,A8,3X,1P,E12.4,0P,F12.3," %",4X,1P,E12.4)",
+             {i, core::fixed(d.rxname(i), core::kNameLength), e.damage[i], e.damage_pct[i],
+              e.defined ? e.sig[i] : undef});
   }
 
   empty(rt, 2);
@@ -228,9 +228,10 @@ void list_effsig(core::Runtime& rt, const KledonData& d, const EffsigResult& e) 
   if (!e.inverted) matinv_failed(rt);
   put(rt, " ");
   put(rt, " MEAN OF " + ref);
-  put(rt, " MEAN: " + lines::fe(e.mean, 12, 4) + " +-" + lines::ff(e.mean_pct, 12, 4) + " %");
+  rt.write(core::kListingUnit, R"(" MEAN: ",1P,E12.4," +-",0P,F12.4," %")", {e.mean, e.mean_pct});
   empty(rt, 2);
-  put(rt, " CHI**2 FOR THIS ADJUSTMENT : " + lines::fe(e.chi, 12, 4) + " PER DEGREE OF FREEDOM");
+  rt.write(core::kListingUnit,
+           R"(" CHI**2 FOR THIS ADJUSTMENT : ",1P,E12.4," PER DEGREE OF FREEDOM")", {e.chi});
   empty(rt);
   put(rt, " END OF CALCULATION OF THE EFFECTIVE CROSS SECTION");
   put(rt, " AND THE WEIGHTED DAMAGE PARAMETER");

@@ -55,14 +55,14 @@ FinalResults final_compute(const KledonData& d, const AdjustWork& w) {
                              (d.act(i) - r.bout[i - 1]) * (d.act(j) - r.bout[j - 1]) * w.ww(i, j));
   r.chiout = chi;
   r.dof = degrees_of_freedom(d, w.NGRIM);
-  r.chidof = f32(lines::ratio(chi, r.dof));
+  r.chidof = f32(ratio(chi, r.dof));
 
   r.norm = core::sum32(static_cast<size_t>(kg), [&](size_t k) { return w.PHIOUT[k]; });
   for (int k = 1; k <= kg; ++k) {
     const double phi = w.PHIOUT[k - 1];
     r.per_mev[k - 1] = static_cast<float>(phi / d.width(k));
     r.sd_per_mev[k - 1] = static_cast<float>(w.SDPHI[k - 1] / d.width(k));
-    r.pct[k - 1] = f32(lines::ratio(w.SDPHI[k - 1] * 100.0, phi));
+    r.pct[k - 1] = f32(ratio(w.SDPHI[k - 1] * 100.0, phi));
     r.per_lethargy[k - 1] = f32(phi / std::log(static_cast<double>(d.e(k + 1)) / d.e(k)));
   }
   return r;
@@ -142,7 +142,7 @@ FinresResult finres_compute(const KledonData& d, const AdjustWork& w) {
   r.pct_fluence.assign(static_cast<size_t>(kg) + 1, 0.0);
   for (int k = 1; k <= kg; ++k) {
     r.sdf[k] = std::sqrt(std::fabs(w.covout(k, k)));
-    r.pct_fluence[k] = f32(lines::ratio(r.sdf[k] * 100.0, w.PHIOUT[k - 1]));
+    r.pct_fluence[k] = f32(ratio(r.sdf[k] * 100.0, w.PHIOUT[k - 1]));
   }
 
   // ---- adjusted activities ----
@@ -161,7 +161,7 @@ FinresResult finres_compute(const KledonData& d, const AdjustWork& w) {
   for (int i = 1; i <= ka; ++i) {
     const float v = static_cast<float>(adj(i, i));
     const float sd = v < 0.0f ? -std::sqrt(-v) : std::sqrt(v);
-    r.pct_adjusted[i] = f32(lines::ratio(sd * 100.0, w.BOUT[i - 1]));
+    r.pct_adjusted[i] = f32(ratio(sd * 100.0, w.BOUT[i - 1]));
   }
 
   // ---- responses of the activity and dose reactions to the output fluence ----
@@ -195,7 +195,7 @@ FinresResult finres_compute(const KledonData& d, const AdjustWork& w) {
       r.icr[static_cast<size_t>(m) * (nt + 1) + l] = c;
     }
   r.pr.assign(static_cast<size_t>(nt) + 1, 0.0);
-  for (int i = 1; i <= nt; ++i) r.pr[i] = f32(lines::ratio(r.sdr[i] * 100.0, r.resp[i]));
+  for (int i = 1; i <= nt; ++i) r.pr[i] = f32(ratio(r.sdr[i] * 100.0, r.resp[i]));
   return r;
 }
 

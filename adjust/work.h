@@ -8,12 +8,17 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "adjust/kledon_data.h"
 
 namespace vorn::adjust {
+
+// A value that is defined only when its divisor is not zero: NaN marks it
+// undefined (its listing field shows asterisks).
+inline double ratio(double num, double den) { return den != 0.0 ? num / den : std::nan(""); }
 
 // What one pass leaves behind (kept for tests and listings of the caller).
 struct PassRecord {
