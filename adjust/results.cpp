@@ -107,8 +107,6 @@ void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   rt.rewind(kUnitFluout);
   spectra::write_fluence_file(rt, kUnitFluout, spectra::kKledonLayout,
                               {.headline = d.HEADLINE,
-                               .mode = 1,
-                               .mev = 1,
                                .top = d.e(kg + 1),
                                .energies = std::span<const float>(d.E.data(), kg),
                                .values = w.plot1,

@@ -405,8 +405,6 @@ void Run::fluence_part() {
   }
   spectra::write_fluence_file(rt_, kFluenceUnit, spectra::kGestolPriorLayout,
                               {.headline = flu_head,
-                               .mode = 1,
-                               .mev = 1,
                                .top = eg[ng],
                                .iun = 1,
                                .energies = std::span<const float>(eg).first(ng),
@@ -487,8 +485,6 @@ void Run::weighting_part() {
 
   spectra::write_fluence_file(rt_, kWeightingUnit, spectra::kGestolWeightingLayout,
                               {.headline = head,
-                               .mode = 1,
-                               .mev = 1,
                                .top = ew[ngw],
                                .iun = 0,
                                .energies = std::span<const float>(ew).first(ngw),

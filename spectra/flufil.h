@@ -61,10 +61,10 @@ inline constexpr FluenceLayout kKledonLayout{"", "", false, R"(" ",3(E12.6,",  "
 // The contents of one fluence file, as written.
 struct FluenceValues {
   std::string_view headline;  // cut or padded to 80 characters
-  int32_t mode = 0;
-  int32_t mev = 0;
-  float top = 0.0f;  // top energy, in the file's unit
-  int32_t iun = 0;   // on line 3 where the layout carries it
+  int32_t mode = 1;           // group fluence per unit energy,
+  int32_t mev = 1;            // energies in MeV
+  float top = 0.0f;           // top energy, in the file's unit
+  int32_t iun = 0;            // on line 3 where the layout carries it
   // One line a group: energies[i], values[i] and, when third is not empty,
   // third[i].  values and third hold at least as many values as energies.
   std::span<const float> energies, values, third;

@@ -556,8 +556,6 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
   for (int k = 0; k < d.ng; ++k) values[k] = per_mev(d, k);
   spectra::write_fluence_file(rt, kSpectrumUnit, spectra::kPruvekLayout,
                               {.headline = d.headline,
-                               .mode = 1,
-                               .mev = 1,
                                .top = d.e[d.ng],
                                .energies = std::span<const float>(d.e.data(), values.size()),
                                .values = values,
