@@ -15,7 +15,7 @@ namespace {
 [[noreturn]] void stop_with(Runtime& rt, StopTo to, std::span<const std::string> records) {
   for (const std::string& r : records) {
     if (to != StopTo::Console && rt.is_open(kListingUnit)) rt.write_line(kListingUnit, r);
-    if (to != StopTo::Listing) rt.write_line(STAR, r);
+    if (to != StopTo::Listing) rt.write_line(kStar, r);
   }
   const std::string first = records.empty() ? std::string() : records.front();
   const size_t lead = first.find_first_not_of(' ');

@@ -106,13 +106,13 @@ const Runtime::Unit* Runtime::find(int unit) const {
 Runtime::Unit& Runtime::get(int unit, const char* op) {
   auto it = units_.find(unit);
   if (it == units_.end()) {
-    if (unit == STAR) {
+    if (unit == kStar) {
       auto u = std::make_unique<Unit>();
-      u->number = STAR;
+      u->number = kStar;
       u->name = "CON";
       u->console = true;
       auto& ref = *u;
-      units_[STAR] = std::move(u);
+      units_[kStar] = std::move(u);
       return ref;
     }
     throw IoError(unit, "", std::string(op) + " on a unit that is not open");
@@ -120,7 +120,7 @@ Runtime::Unit& Runtime::get(int unit, const char* op) {
   return *it->second;
 }
 
-bool Runtime::is_open(int unit) const { return find(unit) != nullptr && unit != STAR; }
+bool Runtime::is_open(int unit) const { return find(unit) != nullptr && unit != kStar; }
 
 std::string Runtime::file_name(int unit) const {
   const Unit* u = find(unit);
@@ -129,8 +129,8 @@ std::string Runtime::file_name(int unit) const {
 
 std::string Runtime::describe(int unit) const {
   const Unit* u = find(unit);
-  std::string s = unit == STAR ? std::string("CONSOLE") : "UNIT " + std::to_string(unit);
-  if (u && unit != STAR) s += ", FILE " + u->name;
+  std::string s = unit == kStar ? std::string("CONSOLE") : "UNIT " + std::to_string(unit);
+  if (u && unit != kStar) s += ", FILE " + u->name;
   return s;
 }
 

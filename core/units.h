@@ -23,7 +23,7 @@
 // count, the bytes, and the count again; ENDFILE writes nothing.  A
 // direct-access file is its records one after the other, no framing.
 //
-// The console ("*" in Fortran, unit number STAR here) is always available
+// The console ("*" in Fortran, unit number kStar here) is always available
 // without being opened.
 #pragma once
 
@@ -41,7 +41,7 @@
 
 namespace vorn::core {
 
-inline constexpr int STAR = -1;  // the console, without an OPEN
+inline constexpr int kStar = -1;  // the console, without an OPEN
 
 enum class Status { Old, New, Unknown, Scratch };
 enum class Form { Formatted, Unformatted };

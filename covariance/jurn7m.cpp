@@ -53,7 +53,7 @@ std::string name20(const std::string& name) { return fixed(name, kNameWidth); }
 // A line on the listing and the console.
 void both(Runtime& rt, const std::string& line) {
   rt.write_line(L, line);
-  rt.write_line(core::STAR, line);
+  rt.write_line(core::kStar, line);
 }
 
 // A stop about the data (exit 1): the message on the listing, and on
@@ -305,7 +305,7 @@ void write_libraries(Runtime& rt, const Names& n, int32_t nreac) {
 // ---------------------------------------------------------------- shared
 
 [[noreturn]] void numbered_stop(Runtime& rt, int code, const std::string& message) {
-  rt.write_line(core::STAR, " STOP " + std::to_string(code));
+  rt.write_line(core::kStar, " STOP " + std::to_string(code));
   throw core::DataStop(code, message);
 }
 
@@ -331,7 +331,7 @@ Jurn7mResponse find_response(Jurn7mRun& run, const std::string& name, int32_t ma
     if (e.short_name != key && !(e.mat == mat && e.mt == mt)) continue;
     const Values found{key, e.mat, e.mt};
     rt.write(L, R"(" ","FOUND IN CS640: ",A8,2X,I5,2X,I5)", found);
-    rt.write(core::STAR, R"(" ","FOUND IN CS640: ",A8,2X,I5,2X,I5)", found);
+    rt.write(core::kStar, R"(" ","FOUND IN CS640: ",A8,2X,I5,2X,I5)", found);
     Jurn7mResponse r = coarse_response(run.groups, e.short_name, e.mat, e.mt, std::move(e.values));
     SKIPCS(rt, kXsUnit);
     return r;

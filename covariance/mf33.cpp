@@ -80,9 +80,9 @@ void list_values(core::Runtime& rt, const std::vector<float>& v, size_t from, si
 void STRUC(Jurn7mRun& run, int unit, const std::string& name, int ini, const NiTable& t,
            int32_t mat, int32_t mt) {
   core::Runtime& rt = run.rt;
-  rt.write(core::STAR, R"(" ",A8," INI=",I5," LB=",I5," MAT=",I5," MT=",I5," NE=",I5," NE1=",I5)",
+  rt.write(core::kStar, R"(" ",A8," INI=",I5," LB=",I5," MAT=",I5," MT=",I5," NE=",I5," NE1=",I5)",
            {core::fixed(name, core::kNameLength), ini, t.LB, mat, mt, t.NE, t.LTP});
-  rt.write_line(core::STAR, "");
+  rt.write_line(core::kStar, "");
   if (ini == 1) {
     rt.write(L, R"("  E(1):",1P,E10.3," EV, E(2):",1P,E10.3," EV")", {run.E1, run.E2});
     // The reaction's own response was found before its covariance work; a
@@ -190,7 +190,7 @@ void RDNISS(Jurn7mRun& run, int unit, int l, const std::string& name) {
     }
   }
   rt.write(L, R"(" ",A,"EOF S.S.:",I3,A)", {dashes(50) + " ", l, dashes(8)});
-  rt.write_line(core::STAR, " STRUC IS CALLED");
+  rt.write_line(core::kStar, " STRUC IS CALLED");
   STRUC(run, unit, name, l, t, mat, mt);
 }
 
@@ -297,7 +297,7 @@ bool SELREC(Jurn7mRun& run, int unit, int32_t prev_mat, int32_t mat, int32_t pre
     if (c.id == library::CardId{mat, kCovarianceFile, mt}) {
       const Values found{mat, kCovarianceFile, mt};
       rt.write(L, R"(" ","FOUND MAT,MF,MT: ",3I5)", found);
-      rt.write(core::STAR, R"(" ","FOUND MAT,MF,MT: ",3I5)", found);
+      rt.write(core::kStar, R"(" ","FOUND MAT,MF,MT: ",3I5)", found);
       rt.rewind(unit);
       rt.write(unit, kCopyLayout, {c.text.substr(0, 66), mat, kCovarianceFile, mt});
       for (;;) {
@@ -325,7 +325,7 @@ bool SELREC(Jurn7mRun& run, int unit, int32_t prev_mat, int32_t mat, int32_t pre
         continue;
       }
       rt.write_line(L, "   NO SUCH DATA ON THE FILE NO. 3");
-      rt.write_line(core::STAR, "   NO SUCH DATA ON THE FILE NO. 3");
+      rt.write_line(core::kStar, "   NO SUCH DATA ON THE FILE NO. 3");
       numbered_stop(rt, 1,
                     "NO SUCH DATA ON THE FILE NO. 3 (MAT=" + std::to_string(mat) +
                         " MF=33 MT=" + std::to_string(mt) + ")");

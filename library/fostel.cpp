@@ -52,12 +52,12 @@ void multiply(core::Runtime& rt, std::vector<float>& values, float factor,
 // The dialogue: the unit of the answers, the listing, the factor and the
 // two libraries (each unit opened as it is named).  Returns the factor.
 float dialogue(core::Runtime& rt) {
-  using core::STAR;
-  rt.write(STAR, R"x(" GIVE NAME OF INPUT FILE OR TERMINAL IDENTIFICATION (CON):",/)x");
-  const std::string input = rt.read_text(STAR, kNameLen);
+  using core::kStar;
+  rt.write(kStar, R"x(" GIVE NAME OF INPUT FILE OR TERMINAL IDENTIFICATION (CON):",/)x");
+  const std::string input = rt.read_text(kStar, kNameLen);
   rt.open(kConsoleUnit, input, core::Status::Old);
 
-  rt.write(STAR, R"x(" GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):",/)x");
+  rt.write(kStar, R"x(" GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):",/)x");
   const std::string printer = rt.read_text(kConsoleUnit, kNameLen);
   rt.open(kListingUnit, printer, core::Status::Unknown);
 
@@ -65,19 +65,19 @@ float dialogue(core::Runtime& rt) {
                          R"x(" INTO BINARY FILE  ************* PROGRAM FOSTEL****",/,)x"
                          R"x(" (OLD PROGRAM WOBRIX, MODIFIED",/," VERSION 87-11")x");
 
-  rt.write(STAR, R"x("  give factor for multiplication with all",/," cross sections",/)x");
+  rt.write(kStar, R"x("  give factor for multiplication with all",/," cross sections",/)x");
   float factor = 0.0f;
   rt.read_free(kConsoleUnit, {&factor});
   rt.write(kListingUnit, R"x(" ",/," all cross sections are multiplied by  ",E12.5,/)x", {factor});
 
-  rt.write(STAR, R"x(" NAME OF FILE 25, INPUT FORMATTED CROSS SECTION FILE ?",/,)x"
-                 R"x(" E.G. THE RESPONSE OUTPUT FILE OF A DOLMIR-RUN",/)x");
+  rt.write(kStar, R"x(" NAME OF FILE 25, INPUT FORMATTED CROSS SECTION FILE ?",/,)x"
+                  R"x(" E.G. THE RESPONSE OUTPUT FILE OF A DOLMIR-RUN",/)x");
   const std::string in_name = rt.read_text(kConsoleUnit, kFileNameLen);
   rt.open(kLibrary, in_name, core::Status::Old, core::Form::Formatted);
   rt.write(kListingUnit, R"x(" INPUT FORMATTED CROSS SECTION  FILE: ",A14)x",
            {core::fixed(in_name, kNameLen)});
 
-  rt.write(STAR, R"x(" NAME OF FILE 15, OUTPUT BINARY CROSS SECTION FILE ?",/)x");
+  rt.write(kStar, R"x(" NAME OF FILE 15, OUTPUT BINARY CROSS SECTION FILE ?",/)x");
   const std::string out_name = rt.read_text(kConsoleUnit, kFileNameLen);
   rt.open(kBinary, out_name, core::Status::New, core::Form::Unformatted);
   rt.write(kListingUnit, R"x(" OUTPUT CROSS SECTION BINARY FILE: ",A14)x",

@@ -163,7 +163,7 @@ void read_names(Runtime& rt, std::vector<ReactionItem>& reactions, std::vector<C
     r.long_name = core::fixed(r.long_name, kLongNameLen);
     const Values echo{r.short_name, r.long_name, r.mat, r.mt};
     rt.write(kListingUnit, R"(" ",A8,1X,A16,1X,2I4)", echo);
-    rt.write(core::STAR, R"(" ",A8,1X,A16,1X,2I4)", echo);
+    rt.write(core::kStar, R"(" ",A8,1X,A16,1X,2I4)", echo);
     reactions.push_back(std::move(r));
   }
 
@@ -223,7 +223,7 @@ struct Answers {
 // The file names (each unit opened as it is named) and the factor.
 Answers dialogue(Runtime& rt) {
   rt.open(kConsoleUnit, "CON", Status::Unknown);
-  rt.write(core::STAR, R"(" GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):"/)");
+  rt.write(core::kStar, R"(" GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):"/)");
   const std::string listing = ask_name(rt);
   rt.open(kListingUnit, listing, Status::Unknown);
   rt.write(
@@ -231,40 +231,40 @@ Answers dialogue(Runtime& rt) {
       R"~(" PROGRAM VANTUR (VERSION 12-90)"/" THE PROGRAM CREATES A FORMATTED CS-LIBRARY FROM")~"
       R"(/" THE IRDF TAPE"//)");
 
-  rt.write(core::STAR, R"(" NAME OF INPUT IRDF FILE ?  "/" E.G. IRDF "/)");
+  rt.write(core::kStar, R"(" NAME OF INPUT IRDF FILE ?  "/" E.G. IRDF "/)");
   const std::string tape_name = ask_name(rt);
   rt.write(kListingUnit, R"(" NAME OF INPUT IRDF FILE: "/" FILE 15: ",A20/)",
            {core::fixed(tape_name, core::kFileNameLength)});
 
-  rt.write(core::STAR, R"(" NAME OF NEW FORMATTED OUTPUT CROSS SECTION FILE?"/)");
+  rt.write(core::kStar, R"(" NAME OF NEW FORMATTED OUTPUT CROSS SECTION FILE?"/)");
   const std::string xslibf_name = ask_name(rt);
   rt.write(kListingUnit, R"(" NAME OF OUTPUT FORMATTED CROSS SECTION FILE 16: ",A20//)",
            {core::fixed(xslibf_name, core::kFileNameLength)});
   rt.open(kTapeUnit, tape_name, Status::Old);
   rt.open(kFormattedUnit, xslibf_name, Status::New);
 
-  rt.write(core::STAR, R"(" NAME OF INPUT FLUENCE FILE ? GROUP VALUES !         ")"
-                       R"~(/" E.G. W1.U35 (ATTENTION ! YOU NEED 640 GROUPS IN THE FILE)")~"
-                       R"(/" THIS FILE IS TAKEN FOR THE CALCULATION OF REACTION RATES"/)");
+  rt.write(core::kStar, R"(" NAME OF INPUT FLUENCE FILE ? GROUP VALUES !         ")"
+                        R"~(/" E.G. W1.U35 (ATTENTION ! YOU NEED 640 GROUPS IN THE FILE)")~"
+                        R"(/" THIS FILE IS TAKEN FOR THE CALCULATION OF REACTION RATES"/)");
   Answers a;
   a.fluence_name = ask_name(rt);
   rt.open(kFluenceUnit, a.fluence_name, Status::Old);
 
-  rt.write(core::STAR, R"(" NAME OF INPUT FILE FOR THE REACTION NAMES?"/)");
+  rt.write(core::kStar, R"(" NAME OF INPUT FILE FOR THE REACTION NAMES?"/)");
   const std::string names_name = ask_name(rt);
   rt.write(kListingUnit, R"(" NAME OF INPUT FILE FOR THE REACTION NAMES: ",A20//)",
            {core::fixed(names_name, core::kFileNameLength)});
   rt.open(kNamesUnit, names_name, Status::Old);
 
-  rt.write(core::STAR, R"(" NAME OF FILE 17, OUTPUT BINARY CROSS SECTION FILE ?"/)");
+  rt.write(core::kStar, R"(" NAME OF FILE 17, OUTPUT BINARY CROSS SECTION FILE ?"/)");
   const std::string xslibb_name = ask_name(rt);
   rt.open(kBinaryUnit, xslibb_name, Status::New, core::Form::Unformatted);
   rt.write(kListingUnit, R"(" OUTPUT CROSS SECTION BINARY FILE: ",A20)",
            {core::fixed(xslibb_name, core::kFileNameLength)});
 
   // The factor for the binary library.
-  rt.write(core::STAR, R"("  GIVE FACTOR FOR MULTIPLICATION WITH ALL"/)"
-                       R"(" CROSS SECTIONS IN THE BINARY OUTPUT FILE"/)");
+  rt.write(core::kStar, R"("  GIVE FACTOR FOR MULTIPLICATION WITH ALL"/)"
+                        R"(" CROSS SECTIONS IN THE BINARY OUTPUT FILE"/)");
   rt.read_free(kConsoleUnit, {&a.factor});
   rt.write(kListingUnit,
            R"(" "/" ALL CROSS SECTIONS IN THE BINARY OUTPUT FILE ARE"," MULTIPLIED WITH ",)"
@@ -285,7 +285,7 @@ struct Items {
 std::vector<int> read_tape_sections(Runtime& rt, std::vector<float>& el, Items& items) {
   EndfTape tape(rt, kTapeUnit);
   for (CoverItem& c : items.covers) {
-    XsSection s = find_xs_section(tape, c.mat, c.mt, core::STAR);
+    XsSection s = find_xs_section(tape, c.mat, c.mt, core::kStar);
     c.values.assign(static_cast<size_t>(kM), 0.0f);
     align_to_structure(s, c.values, {});
   }
@@ -293,7 +293,7 @@ std::vector<int> read_tape_sections(Runtime& rt, std::vector<float>& el, Items& 
   std::vector<int> set_by(static_cast<size_t>(kMpl1), -1);
   for (size_t i = 0; i < items.reactions.size(); ++i) {
     ReactionItem& r = items.reactions[i];
-    XsSection s = find_xs_section(tape, r.mat, r.mt, core::STAR);
+    XsSection s = find_xs_section(tape, r.mat, r.mt, core::kStar);
     r.values.assign(static_cast<size_t>(kM), 0.0f);
     align_to_structure(s, r.values, el);
     for (int j = kMaxPoints - s.np; j < kM; ++j) set_by[j] = static_cast<int>(i);

@@ -52,7 +52,7 @@ struct XsSection {
 // report of a tape without its end-of-tape card; " NOT ON TAPE" (then a
 // DataStop with exit 1).  Afterwards the tape stands behind the section's
 // last point card.
-XsSection find_xs_section(EndfTape& tape, int32_t mat, int32_t mt, int console = core::STAR);
+XsSection find_xs_section(EndfTape& tape, int32_t mat, int32_t mt, int console = core::kStar);
 
 // The 640 group values of a section aligned to the top of the structure:
 // NOFF = 641 - NP groups at the bottom get 0.0, group NOFF+K gets Y(K);

@@ -105,7 +105,7 @@ Weighting weighting_per_mev(int mode, std::span<const float> bounds,
 
 namespace {
 
-using core::STAR;
+using core::kStar;
 using core::Values;
 
 using core::kConsoleUnit;
@@ -184,7 +184,7 @@ class Run {
 
   // The MODE question after a description line.
   int ask_mode(const std::string& description) {
-    rt_.write(STAR,
+    rt_.write(kStar,
               R"(" DATA ON THE INPUT FLUENCE FILE:",/," ",20A4,/,)"
               R"(" MODE=1 :GROUP FLUENCE RATE PER UNIT ENERGY",/,)"
               R"(" MODE=2 :GROUP FLUENCE RATE VALUES",/,)"
@@ -225,10 +225,10 @@ void Run::dialogue() {
         " TAPE12 = WEIGHTING SPECTRUM OUTPUT FILE IN SPECIAL FORMAT",
         " TAPE17 = DATA FILE CONNECTING THE REACTION CODES WITH ",
         "          THE MAT AND MT-NUMBERS", " "})
-    rt_.write_line(STAR, line);
+    rt_.write_line(kStar, line);
   rt_.open(kConsoleUnit, "CON", core::Status::Unknown);
 
-  rt_.write_line(STAR, " GIVE NAME OF PRINTER FILE (LPT1)");
+  rt_.write_line(kStar, " GIVE NAME OF PRINTER FILE (LPT1)");
   const std::string listing = ask_name();
   // An existing listing file is taken and written from its start, a missing
   // one created.
@@ -237,15 +237,15 @@ void Run::dialogue() {
             R"(" ***********PROGRAM GESTOL***********************",/,/,)"
             R"(" TO CONVERT THE INPUT DATA FILE TO USER FORMAT",/," VERSION 11-90",/,/)");
 
-  rt_.write_line(STAR, " GIVE NAME OF INPUT DATA FILE");
+  rt_.write_line(kStar, " GIVE NAME OF INPUT DATA FILE");
   data_name_ = ask_name();
   rt_.open(kDataUnit, data_name_, core::Status::Old);
-  rt_.write_line(STAR, " GIVE NAME OF OUTPUT ACTIVITY FILE");
+  rt_.write_line(kStar, " GIVE NAME OF OUTPUT ACTIVITY FILE");
   act_name_ = ask_name();
-  rt_.write_line(STAR, " GIVE NAME OF OUTPUT COVARIANCE FILE OF ACTIVITIES");
+  rt_.write_line(kStar, " GIVE NAME OF OUTPUT COVARIANCE FILE OF ACTIVITIES");
   actcov_name_ = ask_name();
-  rt_.write_line(STAR, " GIVE NAME OF FILE 17 FOR THE CONNECTION OF");
-  rt_.write_line(STAR, " THE REACTION CODES WITH MAT AND MT NUMBERS");
+  rt_.write_line(kStar, " GIVE NAME OF FILE 17 FOR THE CONNECTION OF");
+  rt_.write_line(kStar, " THE REACTION CODES WITH MAT AND MT NUMBERS");
   codes_name_ = ask_name();
   rt_.open(kCodesUnit, codes_name_, core::Status::Old);
   rt_.write(kListingUnit,
@@ -259,13 +259,13 @@ void Run::dialogue() {
   rt_.open(kActivityUnit, act_name_, core::Status::New);
   rt_.open(kActcovUnit, actcov_name_, core::Status::New);
 
-  rt_.write_line(STAR, " GIVE NAME OF OUTPUT FLUENCE FILE");
+  rt_.write_line(kStar, " GIVE NAME OF OUTPUT FLUENCE FILE");
   flu_name_ = ask_name();
   rt_.open(kFluenceUnit, flu_name_, core::Status::New);
-  rt_.write_line(STAR, " GIVE NAME OF OUTPUT FLUENCE COVARIANCE FILE");
+  rt_.write_line(kStar, " GIVE NAME OF OUTPUT FLUENCE COVARIANCE FILE");
   flucov_name_ = ask_name();
   rt_.open(kFlucovUnit, flucov_name_, core::Status::New);
-  rt_.write_line(STAR, " GIVE NAME OF OUTPUT FLUENCE WEIGHTING FILE");
+  rt_.write_line(kStar, " GIVE NAME OF OUTPUT FLUENCE WEIGHTING FILE");
   weight_name_ = ask_name();
   rt_.open(kWeightingUnit, weight_name_, core::Status::New);
   rt_.write(kListingUnit,
@@ -338,14 +338,14 @@ void Run::activity_part() {
 void Run::fluence_part() {
   line_item("ITEM 9");
   const std::string flu_head = line_item("ITEM 10 (HEADLINE OF THE FLUENCE)");
-  rt_.write(STAR, R"(" ",/," HEADLINE FOR THE INPUT FLUENCE:",/," ",20A4,/)",
+  rt_.write(kStar, R"(" ",/," HEADLINE FOR THE INPUT FLUENCE:",/," ",20A4,/)",
             core::words(flu_head, core::kHeadlineWords));
   const std::string desc = line_item("ITEM 11 (DESCRIPTION OF THE FLUENCE)");
   const int mode = ask_mode(desc);
 
   const int32_t ng = count_item("ITEM 12 (NUMBER OF FLUENCE GROUPS)");
   rt_.write(kListingUnit, R"(" ",/," NUMBER OF GROUPS IN FLUENCE PART: ",I5,/)", {ng});
-  if (ng > kGestolMaxGroups) rt_.write(STAR, R"(" MORE THEN 100 GROUPS, STOP! NG=",I5)", {ng});
+  if (ng > kGestolMaxGroups) rt_.write(kStar, R"(" MORE THEN 100 GROUPS, STOP! NG=",I5)", {ng});
   check("NUMBER OF FLUENCE GROUPS (ITEM 12)", ng, 0, kGestolMaxGroups);
 
   std::vector<float> eg = reals_item(ng + 1, "8E10.3", "ITEM 13 (FLUENCE GROUP BOUNDARIES)");
@@ -455,11 +455,11 @@ void Run::fluence_part() {
 // Items 22-27: the weighting spectrum.
 void Run::weighting_part() {
   const std::string head = line_item("ITEM 22 (HEADLINE OF THE WEIGHTING SPECTRUM)");
-  rt_.write(STAR, R"(" ",/," HEADLINES FOR WEIGHTING SPECTRUM:",/," ",20A4,/)",
+  rt_.write(kStar, R"(" ",/," HEADLINES FOR WEIGHTING SPECTRUM:",/," ",20A4,/)",
             core::words(head, core::kHeadlineWords));
   for (const char* item : {"ITEM 23", "ITEM 24"})
-    rt_.write(STAR, R"(" ",20A4)", core::words(line_item(item), core::kHeadlineWords));
-  rt_.write_line(STAR, " GIVE NUMBER OF ENERGY GROUPS FOR WEIGHTING SPECTRUM");
+    rt_.write(kStar, R"(" ",20A4)", core::words(line_item(item), core::kHeadlineWords));
+  rt_.write_line(kStar, " GIVE NUMBER OF ENERGY GROUPS FOR WEIGHTING SPECTRUM");
   int32_t ngw = 0;
   rt_.read_free(kConsoleUnit, {&ngw});
   core::check_count(kConsoleUnit, rt_.file_name(kConsoleUnit), "NUMBER OF WEIGHTING GROUPS", ngw, 0,

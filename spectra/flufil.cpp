@@ -90,7 +90,7 @@ void WRFLUF(core::Runtime& rt, int unit, std::span<const float> el, std::span<co
   }
 
   // Echo to the listing (the console when no listing is open).
-  const int lst = rt.is_open(core::kListingUnit) ? core::kListingUnit : core::STAR;
+  const int lst = rt.is_open(core::kListingUnit) ? core::kListingUnit : core::kStar;
   rt.write_line(lst, " ");
   rt.write_line(lst, " OUTPUT HEADLINE FLUENCE FILE:");
   rt.write(lst, R"(" ",20A4)", core::words(headline, core::kHeadlineWords));

@@ -83,8 +83,8 @@ const char* const kBanner[] = {
 };
 
 void console(core::Runtime& rt, std::initializer_list<const char*> lines) {
-  for (const char* l : lines) rt.write_line(core::STAR, l);
-  rt.write_line(core::STAR, "");  // every prompt block ends with an empty line
+  for (const char* l : lines) rt.write_line(core::kStar, l);
+  rt.write_line(core::kStar, "");  // every prompt block ends with an empty line
 }
 
 // The built-in test spectrum: a thermal Maxwellian (kT = 0.0253 eV) up to
