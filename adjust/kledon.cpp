@@ -14,7 +14,7 @@ void KLEDON(core::Runtime& rt) {
   rt.open(core::kConsoleUnit, "CON");
   rt.write_line(core::kConsoleUnit, " GIVE NAME OF PRINTER FILE OR LPT1");
   rt.write_line(core::kConsoleUnit, "");
-  d->listing_name = rt.read_text(core::kConsoleUnit, 20);
+  d->listing_name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
   rt.open(core::kListingUnit, d->listing_name, core::Status::Unknown);
 
   for (const char* l : {" ", "", "*************************************************************",
@@ -35,10 +35,10 @@ void KLEDON(core::Runtime& rt) {
   check_adjustment_inputs(rt, *d);
 
   prompt(rt, {" NAME OF SPECTRUM OUTPUT ABSOLUT FLUX-FILE"});
-  d->flux_out_name = rt.read_text(core::kConsoleUnit, 20);
+  d->flux_out_name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
   rt.open(kUnitFluout, d->flux_out_name, core::Status::New);
   prompt(rt, {" NAME OF ABSOLUTE SPECTRUM OUTPUT COV-F-FILE?"});
-  d->cov_out_name = rt.read_text(core::kConsoleUnit, 20);
+  d->cov_out_name = rt.read_text(core::kConsoleUnit, core::kFileNameLength);
   rt.open(kUnitCovout, d->cov_out_name, core::Status::New, core::Form::Unformatted);
 
   run_adjustment(rt, *d);

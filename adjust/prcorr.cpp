@@ -7,7 +7,7 @@
 
 namespace vorn::adjust {
 
-const PrcorrVariant PRCORR_KLEDON{
+const PrcorrVariant kPrcorrKledon{
     R"(" ",/," CORRELATION MATRIX:",/,/,"  I  STANDARD  ","   CORRELATION COEFFICIENTS TIMES 100",/," ","    DEVIATION",/,/)",
     R"(" ",I2,F7.2," %   ",16I4,/,4(15X,16I4,/))",
     0.04,
@@ -16,7 +16,7 @@ const PrcorrVariant PRCORR_KLEDON{
     true,
 };
 
-const PrcorrVariant PRCORR_VEXOL{
+const PrcorrVariant kPrcorrVexol{
     R"(" ",/," ","CORRELATION MATRIX",/,/," ","I   STANDARD  ","   CORRELATION COEFFICIENTS TIMES 100",/," ","    DEVIATION",/,/)",
     R"(" ",I2,F7.2," %",20I4,/,4(12X,20I4,/))",
     0.4,

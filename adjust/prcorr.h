@@ -6,6 +6,7 @@
 // the standard deviations.  Both go through PRCORR with their variant.
 #pragma once
 
+#include "core/text.h"
 #include "core/units.h"
 
 namespace vorn::adjust {
@@ -20,10 +21,10 @@ struct PrcorrVariant {
 };
 
 // KLEDON: 16 to a line, continuation lines after 15 blanks, offset 0.04.
-extern const PrcorrVariant PRCORR_KLEDON;
+extern const PrcorrVariant kPrcorrKledon;
 // VEXOL: 20 to a line, continuation lines after 12 blanks, offset 0.4,
 // 32-bit standard deviations, its own heading.
-extern const PrcorrVariant PRCORR_VEXOL;
+extern const PrcorrVariant kPrcorrVexol;
 
 inline constexpr int kPrcorrMax = 100;  // largest order
 
@@ -36,6 +37,6 @@ int correlation_code(double cov, double sdi, double sdj, double offset);
 // deviation is relative to x(i); any other mode: cov is relative already
 // and x is not used (may be null).
 void PRCORR(core::Runtime& rt, int n, const double* cov, const double* x, int ndim, int mode,
-            const PrcorrVariant& variant = PRCORR_KLEDON, int listing_unit = 6);
+            const PrcorrVariant& variant = kPrcorrKledon, int listing_unit = core::kListingUnit);
 
 }  // namespace vorn::adjust

@@ -274,7 +274,7 @@ void FINRMC(Runtime& rt, VexolData& d) {
   for (int k = 1; k <= nc && k <= ng; ++k) x[static_cast<size_t>(k - 1)] = d.phi(k);
 
   rt.write(L, R"(" ",/," OUTPUT COVARIANCE OF FLUENCE:",/)");
-  adjust::PRCORR(rt, nc, cov.data(), x.data(), nc, 1, adjust::PRCORR_VEXOL, L);
+  adjust::PRCORR(rt, nc, cov.data(), x.data(), nc, 1, adjust::kPrcorrVexol, L);
 
   // The responses: activity reactions 1..NA, then the dose reactions.
   const int na = d.NA;

@@ -160,7 +160,7 @@ TEST(Prcorr, VexolVariant) {
   for (int i = 1; i <= n; ++i) at(i, i) = 1.0;  // sd 1 of 10: 10 %
   at(21, 1) = at(1, 21) = 0.007;
   Session s("");
-  PRCORR(s.rt, n, c.data(), phi.data(), 100, 1, PRCORR_VEXOL);
+  PRCORR(s.rt, n, c.data(), phi.data(), 100, 1, kPrcorrVexol);
   const auto lines = s.listing();
   const std::vector<std::string> heading = {" ",
                                             " CORRELATION MATRIX",
