@@ -7,7 +7,7 @@
 // body returns normally for a stop with code 0.  DataStop gives its code;
 // IoError prints its one line on standard error and gives 2; any other
 // exception is an internal error: its line on standard error, exit 70
-// (EXIT_INTERNAL).  On any error
+// (kExitInternal).  On any error
 // every unit is flushed and closed, and output files that the run created
 // and left empty are removed.
 #pragma once

@@ -72,10 +72,10 @@ std::string_view rxline_read_layout(RxLayout layout);
 // The input list of a reaction line for a layout, for a reader that appends
 // fields of its own (BRANOK's cover fields) and reads with its own layout.
 core::InRefs rxline_refs(RxLine& line, RxLayout layout);
-// The output list of a reaction line for RXLINE_LAYOUT.
+// The output list of a reaction line for kRxlineLayout.
 core::Values rxline_values(const RxLine& line);
 
-// Writes one reaction line (RXLINE_LAYOUT) on unit.
+// Writes one reaction line (kRxlineLayout) on unit.
 void write_rxline(core::Runtime& rt, int unit, const RxLine& line);
 // Reads one reaction line.  The status tells the caller whether to go on;
 // fields read before a fault keep their new values.
