@@ -50,50 +50,59 @@ void COVAFL(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   PRCORR(rt, ka, w.COVAF.data(), w.B0.data(), kActDim, 1);
 }
 
+std::vector<float> read_ww_xs_part(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
+  const int ka = d.KA;
+  const int kg = d.KG;
+  std::vector<float> xs(static_cast<size_t>(ka) + 1, 0.0f);
+  rt.rewind(kUnitXsblocks);
+  std::vector<double> buf(static_cast<size_t>(kg) + 1, 0.0);
+  for (int i = 1; i <= ka; ++i) {
+    float s = 0.0f;
+    const XsBlockHeader h = read_block_header(rt);
+    if (h.ILG >= h.K0 && (h.K0 < 1 || h.ILG > kg))
+      rt.fail(kUnitXsblocks, "cross-section covariance block of reaction " + std::to_string(i) +
+                                 " has groups " + std::to_string(h.K0) + " to " +
+                                 std::to_string(h.ILG) + " outside 1 to " + std::to_string(kg));
+    for (int k = h.K0; k <= h.ILG; ++k) {
+      read_row(rt, kUnitXsblocks,
+               std::span<double>(buf.data() + (h.K0 - 1), static_cast<size_t>(h.ILG - h.K0 + 1)));
+      for (int l = h.K0; l <= h.ILG; ++l)
+        s = static_cast<float>(static_cast<double>(s) + buf[l - 1] * w.F[l - 1] * w.F[k - 1]);
+    }
+    xs[i] = s;
+  }
+  return xs;
+}
+
+void ww_matrix(const KledonData& d, AdjustWork& w, std::span<const float> xs, double cact) {
+  const int ka = d.KA;
+  for (int i = 1; i <= ka; ++i)
+    for (int j = 1; j <= ka; ++j) {
+      const double x = !xs.empty() && i == j ? static_cast<double>(xs[i]) : 0.0;
+      w.ww(i, j) = d.cova(i, j) + (w.covaf(i, j) + x) * cact * cact;
+    }
+}
+
 void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, double cact, int iter,
            int niter) {
   const int ka = d.KA;
-  const int kg = d.KG;
   const bool list = iter == 1 || iter == niter;
 
+  std::vector<float> xs;
   if (icovc != 0) {
-    rt.rewind(kUnitXsblocks);
-    std::vector<double> buf(static_cast<size_t>(kg) + 1, 0.0);
-    for (int i = 1; i <= ka; ++i) {
-      for (int j = 1; j <= ka; ++j) {
-        float s = 0.0f;
-        if (i == j) {
-          const XsBlockHeader h = read_block_header(rt);
-          if (h.ILG >= h.K0 && (h.K0 < 1 || h.ILG > kg))
-            rt.fail(kUnitXsblocks, "cross-section covariance block of reaction " +
-                                       std::to_string(i) + " has groups " + std::to_string(h.K0) +
-                                       " to " + std::to_string(h.ILG) + " outside 1 to " +
-                                       std::to_string(kg));
-          for (int k = h.K0; k <= h.ILG; ++k) {
-            read_row(
-                rt, kUnitXsblocks,
-                std::span<double>(buf.data() + (h.K0 - 1), static_cast<size_t>(h.ILG - h.K0 + 1)));
-            for (int l = h.K0; l <= h.ILG; ++l)
-              s = static_cast<float>(static_cast<double>(s) + buf[l - 1] * w.F[l - 1] * w.F[k - 1]);
-          }
-        }
-        w.ww(i, j) = s;
-      }
-    }
+    xs = read_ww_xs_part(rt, d, w);
     if (list) {
+      std::vector<double> part(static_cast<size_t>(kActDim) * kActDim, 0.0);
+      for (int i = 1; i <= ka; ++i) part[(i - 1) + static_cast<size_t>(i - 1) * kActDim] = xs[i];
       lines::rule(rt, '-', 72);
       lines::put(rt, " COVARIANCE MATRIX OF ACTIVITIES, CROSS SECTION PART:");
       lines::put(rt, " (CALCULATED WITH THE ACTUAL FLUENCE VALUES)");
       lines::empty(rt);
-      PRCORR(rt, ka, w.WW.data(), w.BF.data(), kActDim, 1);
+      PRCORR(rt, ka, part.data(), w.BF.data(), kActDim, 1);
     }
   }
 
-  for (int i = 1; i <= ka; ++i)
-    for (int j = 1; j <= ka; ++j) {
-      const double xs = icovc != 0 ? w.ww(i, j) : 0.0;
-      w.ww(i, j) = d.cova(i, j) + (w.covaf(i, j) + xs) * cact * cact;
-    }
+  ww_matrix(d, w, xs, cact);
 
   if (list) {
     lines::rule(rt, '-', 72);

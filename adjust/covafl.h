@@ -19,6 +19,9 @@
 // last pass.
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "adjust/kledon_data.h"
 #include "adjust/work.h"
 #include "core/units.h"
@@ -27,8 +30,15 @@ namespace vorn::adjust {
 
 void COVAFL(core::Runtime& rt, const KledonData& d, AdjustWork& w);
 
+// The cross-section part of WW from scratch unit 35: for each activity
+// reaction I the sum over its own block, in a 32-bit real (1-based).
+std::vector<float> read_ww_xs_part(core::Runtime& rt, const KledonData& d, const AdjustWork& w);
+// WW from COVA, COVAF, the cross-section part xs (empty: none) and cact,
+// without input or output.
+void ww_matrix(const KledonData& d, AdjustWork& w, std::span<const float> xs, double cact);
+
 // Fills w.WW (leading dimension 40) for the pass iter of niter, from w.F,
-// w.BF and the factor cact.
+// w.BF and the factor cact, and lists it in the first and the last pass.
 void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, double cact, int iter,
            int niter);
 
