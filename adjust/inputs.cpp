@@ -200,7 +200,7 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
   (void)spectra::fluence_groups(rt, f);
   p.has_u = f.columns == 3;
 
-  // F0 and U are 64-bit: the values as the reader keeps them.  The
+  // F0 and U are 64-bit: the values as the reader keeps them; the
   // energies are 32-bit.
   const int kg = d.KG;
   rt.close(kUnitFlu);
@@ -212,10 +212,9 @@ void prior_from_file(Runtime& rt, KledonData& d, Prior& p) {
                           : f.mev == 2 ? 1.0E3
                                        : 1.0;  // per eV, per keV -> per MeV
   for (int k = 1; k <= kg; ++k) {
-    d.e(k) =
-        static_cast<float>(static_cast<float>(f.energies[k - 1]) * static_cast<double>(to_mev));
+    d.e(k) = static_cast<float>(static_cast<double>(f.energies32[k - 1]) * to_mev);
   }
-  d.e(kg + 1) = static_cast<float>(static_cast<float>(f.top) * static_cast<double>(to_mev));
+  d.e(kg + 1) = static_cast<float>(static_cast<double>(f.top32) * to_mev);
   if (const int bad = measure::first_non_ascending(
           std::span<const float>(d.E.data(), static_cast<size_t>(kg + 1)));
       bad != 0) {

@@ -235,7 +235,7 @@ std::vector<float> read_weighting_spectrum(Runtime& rt, const Jurn7mGroups& g) {
   spectra::read_fluence_data(rt, kWeightUnit, f, opt);
   const double to_mev = spectra::energy_to_mev(f.mev);
   for (int k = 1; k <= g.NF; ++k) {
-    const double ew = static_cast<double>(static_cast<float>(f.energies[static_cast<size_t>(k - 1)])) * to_mev;
+    const double ew = static_cast<double>(f.energies32[static_cast<size_t>(k - 1)]) * to_mev;
     const double el = g.ef(k);
     if (std::fabs(el - ew) > 1.0E-4 * std::fabs(el)) {
       core::data_stop(rt, core::StopTo::Both,

@@ -134,11 +134,13 @@ core::ReadResult read_line_once(const std::string& line, const core::InRefs& ref
   return core::read_free(source, refs);
 }
 
-// The same, the reals kept in 64 bits.  The line is read with 32-bit reals
-// first, so that a value a 32-bit real cannot hold is refused as every
-// reader of the package refuses it.
-core::ReadResult read_values(const std::string& line, const core::InRefs& refs) {
-  std::vector<float> narrow(refs.refs().size());
+// The same, each real read twice: as a 32-bit real into narrow[k] (k its
+// place in the list; a value a 32-bit real cannot hold is refused, as
+// every reader of the package refuses it) and as a 64-bit real into its
+// variable.
+core::ReadResult read_values(const std::string& line, const core::InRefs& refs,
+                             std::vector<float>& narrow) {
+  narrow.assign(refs.refs().size(), 0.0f);
   core::InRefs first;
   for (size_t k = 0; k < refs.refs().size(); ++k) {
     if (std::holds_alternative<double*>(refs.refs()[k]))
@@ -177,7 +179,7 @@ void read_fluence_headline(core::Runtime& rt, int unit, FluenceFile& f) {
 void read_fluence_modes(core::Runtime& rt, int unit, FluenceFile& f) {
   f.unit = unit;
   const std::string line = next_line(rt, f, "MODE, MEV");
-  const core::ReadResult r = read_values(line, {&f.mode, &f.mev});
+  const core::ReadResult r = read_line_once(line, {&f.mode, &f.mev});
   if (!r.ok()) bad_line(rt, f, "MODE, MEV", r);
 }
 
@@ -188,12 +190,13 @@ void read_fluence_counts(core::Runtime& rt, int unit, FluenceFile& f,
   const std::string line = next_line(rt, f, what);
   int32_t i1 = 0, i2 = 0, n = 0, iun = 0;
   double top = 0.0;
-  core::ReadResult r = read_values(line, {&i1, &i2, &n, &top, &iun});
+  std::vector<float> narrow;
+  core::ReadResult r = read_values(line, {&i1, &i2, &n, &top, &iun}, narrow);
   f.line3_values = 5;
   if (r.status == core::ReadStatus::End) {
     // Writers that put no IUN: four values.
     iun = 0;
-    r = read_values(line, {&i1, &i2, &n, &top});
+    r = read_values(line, {&i1, &i2, &n, &top}, narrow);
     f.line3_values = 4;
   }
   if (!r.ok()) bad_line(rt, f, what, r);
@@ -201,6 +204,7 @@ void read_fluence_counts(core::Runtime& rt, int unit, FluenceFile& f,
   f.i2 = i2;
   f.n = n;
   f.top = top;
+  f.top32 = narrow[3];
   f.iun = iun;
   core::check_count(unit, f.file, "NUMBER OF GROUPS (LINE 3)", n, opt.min_groups, opt.max_groups);
 }
@@ -211,6 +215,10 @@ void read_fluence_data(core::Runtime& rt, int unit, FluenceFile& f, const Fluenc
   f.energies.assign(n, 0.0);
   f.values.assign(n, 0.0);
   f.uncertainties.clear();
+  f.energies32.assign(n, 0.0f);
+  f.values32.assign(n, 0.0f);
+  f.uncertainties32.clear();
+  std::vector<float> narrow;
   f.columns = 0;
   for (size_t i = 0; i < n; ++i) {
     const char* what = f.columns == 2   ? "ENERGY, VALUE"
@@ -221,22 +229,30 @@ void read_fluence_data(core::Runtime& rt, int unit, FluenceFile& f, const Fluenc
     int got = 0;
     core::ReadResult r;
     if (f.columns != 2) {
-      r = read_values(line, {&e, &v, &u});
+      r = read_values(line, {&e, &v, &u}, narrow);
       if (r.ok()) got = 3;
     }
     // Two values: the file's form, or the first data line has only two.
     if (f.columns == 2 || (f.columns == 0 && r.status == core::ReadStatus::End)) {
-      r = read_values(line, {&e, &v});
+      r = read_values(line, {&e, &v}, narrow);
       if (r.ok()) got = 2;
     }
     if (got == 0) bad_line(rt, f, what, r);
     if (f.columns == 0) {
       f.columns = got;
-      if (got == 3) f.uncertainties.assign(n, 0.0);
+      if (got == 3) {
+        f.uncertainties.assign(n, 0.0);
+        f.uncertainties32.assign(n, 0.0f);
+      }
     }
     f.energies[i] = e;
     f.values[i] = v;
-    if (f.columns == 3) f.uncertainties[i] = u;
+    f.energies32[i] = narrow[0];
+    f.values32[i] = narrow[1];
+    if (f.columns == 3) {
+      f.uncertainties[i] = u;
+      f.uncertainties32[i] = narrow[2];
+    }
   }
   if (opt.check_ascending) check_fluence_ascending(rt, f);
 }
@@ -254,8 +270,8 @@ void check_fluence_ascending(core::Runtime& rt, const FluenceFile& f) {
   const size_t n = f.energies.size();
   for (size_t i = 1; i <= n; ++i) {
     // Compared as the 32-bit values the programs keep.
-    const float below = static_cast<float>(f.energies[i - 1]);
-    const float above = static_cast<float>(i < n ? f.energies[i] : f.top);
+    const float below = f.energies32[i - 1];
+    const float above = i < n ? f.energies32[i] : f.top32;
     if (!(above > below))
       data_stop(rt, f,
                 "ENERGIES NOT ASCENDING AT GROUP " + std::to_string(i < n ? i + 1 : i) +
@@ -281,14 +297,13 @@ std::optional<FluenceGroups> fluence_groups(core::Runtime& rt, const FluenceFile
   if (f.mode == 0) return std::nullopt;
   const size_t n = f.energies.size();
   const double k = energy_to_mev(f.mev);
-  const bool third = f.columns == 3 && f.uncertainties.size() == n;
+  const bool third = f.columns == 3 && f.uncertainties32.size() == n;
 
   FluenceGroups g;
   g.n = static_cast<int>(n);
   g.boundaries.resize(n + 1);
-  for (size_t i = 0; i < n; ++i)
-    g.boundaries[i] = static_cast<float>(static_cast<float>(f.energies[i]) * k);
-  g.boundaries[n] = static_cast<float>(static_cast<float>(f.top) * k);
+  for (size_t i = 0; i < n; ++i) g.boundaries[i] = static_cast<float>(f.energies32[i] * k);
+  g.boundaries[n] = static_cast<float>(f.top32 * k);
   for (size_t i = 0; i < n; ++i)
     if (!(g.boundaries[i + 1] > g.boundaries[i]))
       data_stop(rt, f, "ENERGIES NOT ASCENDING AT GROUP " + std::to_string(i + 1));
@@ -312,11 +327,11 @@ std::optional<FluenceGroups> fluence_groups(core::Runtime& rt, const FluenceFile
       to_group = 1.0;
     else
       to_group = std::log(hi / lo);
-    const double grp = static_cast<float>(f.values[i]) * to_group;
+    const double grp = f.values32[i] * to_group;
     g.group[i] = static_cast<float>(grp);
     g.per_mev[i] = static_cast<float>(grp / width);
     if (third) {
-      const double ugrp = static_cast<float>(f.uncertainties[i]) * to_group;
+      const double ugrp = f.uncertainties32[i] * to_group;
       g.group_unc[i] = static_cast<float>(ugrp);
       g.per_mev_unc[i] = static_cast<float>(ugrp / width);
     }
@@ -342,7 +357,7 @@ std::optional<std::vector<float>> group_fluences_on(core::Runtime& rt, const Flu
       to_group = (hi - lo) / k;
     else if (f.mode == 3)
       to_group = std::log(hi / lo);
-    g[i] = static_cast<float>(static_cast<float>(f.values[i]) * to_group);
+    g[i] = static_cast<float>(f.values32[i] * to_group);
   }
   return g;
 }
@@ -354,15 +369,14 @@ FluencePoints fluence_points(const FluenceFile& f) {
   p.energies.resize(n);
   p.per_mev.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    p.energies[i] = static_cast<float>(static_cast<float>(f.energies[i]) * k);
-    p.per_mev[i] = static_cast<float>(static_cast<float>(f.values[i]) / k);
+    p.energies[i] = static_cast<float>(f.energies32[i] * k);
+    p.per_mev[i] = static_cast<float>(f.values32[i] / k);
   }
-  if (f.columns == 3 && f.uncertainties.size() == n) {
+  if (f.columns == 3 && f.uncertainties32.size() == n) {
     p.per_mev_unc.resize(n);
-    for (size_t i = 0; i < n; ++i)
-      p.per_mev_unc[i] = static_cast<float>(static_cast<float>(f.uncertainties[i]) / k);
+    for (size_t i = 0; i < n; ++i) p.per_mev_unc[i] = static_cast<float>(f.uncertainties32[i] / k);
   }
-  p.top = static_cast<float>(static_cast<float>(f.top) * k);
+  p.top = static_cast<float>(f.top32 * k);
   return p;
 }
 

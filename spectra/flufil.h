@@ -109,16 +109,20 @@ struct FluenceFile {
   int32_t mev = 0;
   int32_t i1 = 0;
   int32_t i2 = 0;
-  int32_t n = 0;  // number of groups (data lines)
-  // The reals as read, in 64 bits; a program that keeps 32-bit values
-  // rounds them where it stores them.
+  int32_t n = 0;         // number of groups (data lines)
+  int line3_values = 0;  // 4 (no IUN) or 5
+  int32_t iun = 0;       // 0 when line 3 had four values
+  int columns = 0;       // values per data line: 2 or 3
+  // The reals as read, in 64 bits.
   double top = 0.0;                   // top energy, in the file's unit
-  int line3_values = 0;               // 4 (no IUN) or 5
-  int32_t iun = 0;                    // 0 when line 3 had four values
-  int columns = 0;                    // values per data line: 2 or 3
   std::vector<double> energies;       // n, in the file's unit
   std::vector<double> values;         // n, as written
   std::vector<double> uncertainties;  // n third-column values when columns == 3, else empty
+  // The same reals as a program that keeps 32-bit values stores them: each
+  // rounded once from its text.  (Rounding the 64-bit value again gives
+  // another 32-bit value for a few texts, 7038531E-32 for one.)
+  float top32 = 0.0f;
+  std::vector<float> energies32, values32, uncertainties32;
 };
 
 struct FluenceReadOptions {

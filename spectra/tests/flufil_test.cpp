@@ -195,14 +195,20 @@ TEST_F(FluenceWrite, EachLayoutVariantAndBack) {
   }
 }
 
-// The reader keeps the reals as written, in 64 bits, and still refuses a
-// value that a 32-bit real cannot hold.
-TEST_F(FluenceRead, RealsKeptIn64BitsAndRangeOf32Bits) {
-  testkit::write_file("d.flu", "D\n 1 1\n 1 1 1 2.0\n 1.0 0.1234567890123\n");
+// The reader keeps the reals as written, in 64 bits, and as 32-bit values
+// rounded once from their text: 7.038531E-26 rounds to another 32-bit value
+// through its 64-bit value.  A value that a 32-bit real cannot hold is still
+// refused.
+TEST_F(FluenceRead, RealsKeptIn64And32BitsAndRangeOf32Bits) {
+  testkit::write_file("d.flu", "D\n 1 1\n 1 1 1 2.0\n 1.0 0.1234567890123 7.038531E-26\n");
   testkit::write_file("big.flu", "D\n 1 1\n 1 1 1 2.0\n 1.0 2.0E+45\n");
   core::Runtime rt;
   rt.open(14, "d.flu", core::Status::Old);
-  EXPECT_EQ(read_fluence_file(rt, 14).values[0], 0.1234567890123);
+  const FluenceFile f = read_fluence_file(rt, 14);
+  EXPECT_EQ(f.values[0], 0.1234567890123);
+  EXPECT_EQ(f.uncertainties[0], 7.038531E-26);
+  EXPECT_EQ(f.uncertainties32[0], 0x1.5c87fap-84f);  // the 32-bit value nearest the text
+  EXPECT_NE(static_cast<float>(f.uncertainties[0]), f.uncertainties32[0]);
   rt.open(15, "big.flu", core::Status::Old);
   EXPECT_THROW(read_fluence_file(rt, 15), core::IoError);
 }
