@@ -58,11 +58,7 @@ std::vector<float> read_ww_xs_part(core::Runtime& rt, const KledonData& d, const
   std::vector<double> buf(static_cast<size_t>(kg) + 1, 0.0);
   for (int i = 1; i <= ka; ++i) {
     float s = 0.0f;
-    const XsBlockHeader h = read_block_header(rt);
-    if (h.ILG >= h.K0 && (h.K0 < 1 || h.ILG > kg))
-      rt.fail(kUnitXsblocks, "cross-section covariance block of reaction " + std::to_string(i) +
-                                 " has groups " + std::to_string(h.K0) + " to " +
-                                 std::to_string(h.ILG) + " outside 1 to " + std::to_string(kg));
+    const XsBlockHeader h = read_block_header(rt, i, kg);
     for (int k = h.K0; k <= h.ILG; ++k) {
       read_row(rt, kUnitXsblocks,
                std::span<double>(buf.data() + (h.K0 - 1), static_cast<size_t>(h.ILG - h.K0 + 1)));

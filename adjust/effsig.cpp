@@ -88,11 +88,7 @@ std::vector<double> read_effsig_xs_sums(core::Runtime& rt, const KledonData& d) 
   rt.rewind(kUnitXsblocks);
   std::vector<double> buf(static_cast<size_t>(kg) + 1, 0.0);
   for (int i = 1; i <= ka; ++i) {
-    const XsBlockHeader h = read_block_header(rt);
-    if (h.ILG >= h.K0 && (h.K0 < 1 || h.ILG > kg))
-      rt.fail(kUnitXsblocks, "cross-section covariance block of reaction " + std::to_string(i) +
-                                 " has groups " + std::to_string(h.K0) + " to " +
-                                 std::to_string(h.ILG) + " outside 1 to " + std::to_string(kg));
+    const XsBlockHeader h = read_block_header(rt, i, kg);
     double s = 0.0;
     for (int l = h.K0; l <= h.ILG; ++l) {
       read_row(rt, kUnitXsblocks,

@@ -1,5 +1,7 @@
 #include "adjust/scratch.h"
 
+#include <string>
+
 #include "adjust/kledon_data.h"
 #include "core/record.h"
 
@@ -17,6 +19,16 @@ XsBlockHeader read_block_header(core::Runtime& rt) {
   h.NRO = rd.i32();
   h.K0 = rd.i32();
   h.ILG = rd.i32();
+  return h;
+}
+
+XsBlockHeader read_block_header(core::Runtime& rt, int reaction, int kg) {
+  const XsBlockHeader h = read_block_header(rt);
+  if (h.ILG >= h.K0 && (h.K0 < 1 || h.ILG > kg))
+    rt.fail(kUnitXsblocks, "cross-section covariance block of reaction " +
+                               std::to_string(reaction) + " has groups " + std::to_string(h.K0) +
+                               " to " + std::to_string(h.ILG) + " outside 1 to " +
+                               std::to_string(kg));
   return h;
 }
 

@@ -22,6 +22,9 @@ void write_block_header(core::Runtime& rt, const XsBlockHeader& h);
 // The next header of unit 35; IoError at the end of the unit or when the
 // record is short.
 XsBlockHeader read_block_header(core::Runtime& rt);
+// The same for the block of activity reaction `reaction`, whose rows must
+// lie in groups 1..kg when it has any: IoError naming the reaction else.
+XsBlockHeader read_block_header(core::Runtime& rt, int reaction, int kg);
 
 // Record 1 of unit 36: KG, 1, KG.
 void write_rows_head(core::Runtime& rt, int32_t kg);
