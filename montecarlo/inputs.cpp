@@ -24,11 +24,11 @@ using core::Status;
 
 namespace {
 
-constexpr int L = UNIT_LISTING;
-constexpr int CON = UNIT_CONSOLE;
+constexpr int L = core::kListingUnit;
+constexpr int kCon = core::kConsoleUnit;
 
 void say(Runtime& rt, std::initializer_list<std::string_view> lines) {
-  for (std::string_view l : lines) rt.write_line(CON, l);
+  for (std::string_view l : lines) rt.write_line(kCon, l);
 }
 std::string file20(std::string_view s) { return core::fixed(s, core::kFileNameLength); }
 
@@ -37,27 +37,27 @@ std::string file20(std::string_view s) { return core::fixed(s, core::kFileNameLe
 // the correlation integers give V.
 void read_activity_covariance(Runtime& rt, VexolData& d) {
   say(rt, {" GIVE NAME OF ACTIVITY FORMATTED COVARIANCE FILE"});
-  const std::string name = rt.read_text(CON, 20);
-  rt.open(UNIT_COV, name, Status::Old);
+  const std::string name = rt.read_text(kCon, 20);
+  rt.open(kUnitCov, name, Status::Old);
   rt.write(L, R"(" ",/," COVARIANCE MATRIX OF ACTIVITIES FROM: ",A20,/)", {file20(name)});
 
   const std::string error = " ERROR IN READING COVARIANCE-FILE OF ACTIVITIES";
   try {
-    d.HEADLINE = core::fixed(measure::read_cov_headline(rt, UNIT_COV), core::kHeadlineLength);
+    d.HEADLINE = core::fixed(measure::read_cov_headline(rt, kUnitCov), core::kHeadlineLength);
     rt.write(L, R"(" ",/," HEADLINE CORRELATION FILE",/," ",/," ",20A4)",
              core::words(d.HEADLINE, core::kHeadlineWords));
     const int32_t kac =
-        measure::read_cov_count(rt, UNIT_COV, "NUMBER OF ACTIVITIES KAC", 0, MAX_ACT);
+        measure::read_cov_count(rt, kUnitCov, "NUMBER OF ACTIVITIES KAC", 0, kMaxAct);
     if (kac != d.NA) rt.write(L, R"(" ","KAC.NE. KA     KA,KAC:",2I5)", {d.NA, kac});
     // Fewer standard deviations than activities would give the last
     // activities a deviation of zero.
     if (kac < d.NA) core::data_stop(rt, core::StopTo::Listing, error);
-    const std::vector<float> pct = measure::read_cov_reals(rt, UNIT_COV, kac, "10(8E10.3,/)");
+    const std::vector<float> pct = measure::read_cov_reals(rt, kUnitCov, kac, "10(8E10.3,/)");
     for (int i = 1; i <= d.NA; ++i) {
       d.sd(i) = static_cast<float>(static_cast<double>(d.act(i)) *
                                    static_cast<double>(pct[static_cast<size_t>(i - 1)]) / 100.0);
     }
-    const measure::Triangle corr = measure::read_cov_triangle(rt, UNIT_COV, d.NA);
+    const measure::Triangle corr = measure::read_cov_triangle(rt, kUnitCov, d.NA);
     for (int i = 1; i <= d.NA; ++i) {
       for (int j = 1; j <= d.NA; ++j) {
         d.v(i, j) = static_cast<float>(corr.covariance<double>(i, j, d.sd(i), d.sd(j)));
@@ -66,7 +66,7 @@ void read_activity_covariance(Runtime& rt, VexolData& d) {
   } catch (const measure::CovReadError&) {
     core::data_stop(rt, core::StopTo::Listing, error);
   }
-  rt.close(UNIT_COV);
+  rt.close(kUnitCov);
 }
 
 // One block of the cross-section covariance file for activity reaction i,
@@ -77,7 +77,7 @@ void xs_covariance_block(Runtime& rt, const VexolData& d, int i) {
                     R"(" ERROR READING CROSS SECTION COVARIANCE FILE",/)", {});
   };
   covariance::XsccovBlock b;
-  if (!covariance::read_xsccov_header(rt, UNIT_COV, b).ok()) read_error();
+  if (!covariance::read_xsccov_header(rt, kUnitCov, b).ok()) read_error();
 
   // The file is read by position: the block must belong to activity
   // reaction i and to the groups of this run.
@@ -93,7 +93,7 @@ void xs_covariance_block(Runtime& rt, const VexolData& d, int i) {
     core::data_stop(rt, core::StopTo::Listing,
                     R"(" CROSS SECTION COVARIANCE BLOCK",I4," (",2A4,"): ",A)", v);
   }
-  if (!covariance::read_xsccov_rows(rt, UNIT_COV, b, 1).ok()) read_error();
+  if (!covariance::read_xsccov_rows(rt, kUnitCov, b, 1).ok()) read_error();
 
   // A block without rows keeps its header, so that the later reactions
   // find theirs.
@@ -112,19 +112,19 @@ void xs_covariance_block(Runtime& rt, const VexolData& d, int i) {
                                           static_cast<double>(d.sigma(i, j)) *
                                           static_cast<double>(d.sigma(i, k));
     }
-    adjust::write_row(rt, UNIT_XSBLOCKS, row);
+    adjust::write_row(rt, kUnitXsblocks, row);
   }
 }
 
 // The old spectrum file on unit 14, read by its own MODE and MEV; its groups
 // and boundaries replace those of the cross-section file.
 void read_old_spectrum(Runtime& rt, VexolData& d, const std::string& name) {
-  rt.open(UNIT_SPECTRUM, name, Status::Old);
+  rt.open(kUnitSpectrum, name, Status::Old);
   spectra::FluenceFile f;
-  spectra::read_fluence_headline(rt, UNIT_SPECTRUM, f);
+  spectra::read_fluence_headline(rt, kUnitSpectrum, f);
   rt.write(L, R"(" ",/," HEADLINE INPUT FLUENCE FILE 14: ",/," ",20A4,/)",
            core::words(f.headline, core::kHeadlineWords));
-  spectra::read_fluence_modes(rt, UNIT_SPECTRUM, f);
+  spectra::read_fluence_modes(rt, kUnitSpectrum, f);
   if (f.mode == 0) {
     core::data_stop(rt, core::StopTo::Listing, R"(" NO GROUP AVERAGES AS INPUT, MODE=",I5)",
                     {f.mode});
@@ -132,19 +132,19 @@ void read_old_spectrum(Runtime& rt, VexolData& d, const std::string& name) {
   spectra::check_fluence_mode(rt, f);
   spectra::FluenceReadOptions opt;
   opt.min_groups = 1;
-  opt.max_groups = MAX_GROUPS;
-  spectra::read_fluence_counts(rt, UNIT_SPECTRUM, f, opt);
+  opt.max_groups = kMaxGroups;
+  spectra::read_fluence_counts(rt, kUnitSpectrum, f, opt);
   if (f.n != d.NG) {
     core::data_stop(
         rt, core::StopTo::Listing,
         R"(" OLD SPECTRUM FILE HAS",I4," GROUPS, THE CROSS SECTION FILE",I4,": NO START SPECTRUM")",
         {f.n, d.NG});
   }
-  spectra::read_fluence_data(rt, UNIT_SPECTRUM, f, opt);
+  spectra::read_fluence_data(rt, kUnitSpectrum, f, opt);
   const spectra::FluenceGroups g = *spectra::fluence_groups(rt, f);
   for (int k = 1; k <= d.NG + 1; ++k) d.e(k) = g.boundaries[static_cast<size_t>(k - 1)];
   for (int k = 1; k <= d.NG; ++k) d.phi(k) = g.group[static_cast<size_t>(k - 1)];
-  rt.close(UNIT_SPECTRUM);
+  rt.close(kUnitSpectrum);
 }
 
 }  // namespace
@@ -153,15 +153,15 @@ void read_old_spectrum(Runtime& rt, VexolData& d, const std::string& name) {
 
 void RDACT(Runtime& rt, VexolData& d) {
   say(rt, {" GIVE NAME OF ACTIVITY FILE"});
-  const std::string name = rt.read_text(CON, 20);
+  const std::string name = rt.read_text(kCon, 20);
   rt.write(L, R"(" ",/," ",50("*"),/," INPUT ACTIVITY FILE:",A20)", {file20(name)});
-  rt.open(UNIT_ACT, name, Status::Old);
+  rt.open(kUnitAct, name, Status::Old);
 
   measure::ActReadSpec spec;
   spec.layout = measure::RxLayout::ActivitiesScaled;
-  spec.max_reactions = MAX_ACT;
+  spec.max_reactions = kMaxAct;
   spec.lenient = false;
-  const measure::ActFile f = measure::read_actfil(rt, UNIT_ACT, spec);
+  const measure::ActFile f = measure::read_actfil(rt, kUnitAct, spec);
   d.HEADLINE = core::fixed(f.headline, core::kHeadlineLength);
   rt.write(L, R"(" ",/," ","HEADLINE ACTIVITY FILE:",/," ",/," ",20A4,/,/)",
            core::words(d.HEADLINE, core::kHeadlineWords));
@@ -176,7 +176,7 @@ void RDACT(Runtime& rt, VexolData& d) {
 
   say(rt, {" GIVE FACTOR FOR MULTIPLICATION WITH ACTIVITIES"});
   float factor = 0.0f;
-  rt.read_free(CON, {&factor});
+  rt.read_free(kCon, {&factor});
   rt.write(L, R"(" ALL ACTIVITIES ARE MULTIPLICATED BY:",1P,E12.4,/)", {factor});
   for (int i = 1; i <= d.NA; ++i) {
     d.act(i) = static_cast<float>(static_cast<double>(factor) * static_cast<double>(d.act(i)));
@@ -198,7 +198,7 @@ void RDACT(Runtime& rt, VexolData& d) {
            " IVAR=0 : NO COVARIANCE INFORMATION ON THE ACTIVITIES",
            "     =1 : COVARIANCE INFORMATION ON FORMATTED FILE, ",
            "          NAME OF THIS FILE IS ASKED LATER", "  GIVE IVAR !"});
-  rt.read_free(CON, {&d.IVAR});
+  rt.read_free(kCon, {&d.IVAR});
   if (d.IVAR == 0) {
     for (int i = 1; i <= d.NA; ++i) {
       for (int j = 1; j <= d.NA; ++j) d.v(i, j) = 0.0f;
@@ -213,12 +213,12 @@ void RDACT(Runtime& rt, VexolData& d) {
 
 void RDRLST(Runtime& rt, VexolData& d) {
   measure::TailReadSpec spec;
-  spec.max_names = MAX_DOSE;
+  spec.max_names = kMaxDose;
   spec.reference = false;
   spec.lenient_names = true;
-  const measure::ActTail tail = measure::read_tail(rt, UNIT_ACT, spec);
-  core::check_count(UNIT_ACT, rt.file_name(UNIT_ACT), "NUMBER OF ACTIVITY AND DOSE REACTIONS NA+ND",
-                    d.NA + tail.nd, 0, MAX_RESPONSES);
+  const measure::ActTail tail = measure::read_tail(rt, kUnitAct, spec);
+  core::check_count(kUnitAct, rt.file_name(kUnitAct), "NUMBER OF ACTIVITY AND DOSE REACTIONS NA+ND",
+                    d.NA + tail.nd, 0, kMaxResponses);
   d.ND = tail.nd;
   for (int j = 1; j <= d.ND; ++j)
     d.DNAME[static_cast<size_t>(j - 1)] =
@@ -229,14 +229,14 @@ void RDRLST(Runtime& rt, VexolData& d) {
 
 void RDXSEC(Runtime& rt, VexolData& d) {
   say(rt, {" NAME OF FILE 15, BINARY CROSS SECTION FILE", "  (E.G. CROSSBIN ?"});
-  const std::string name = rt.read_text(CON, 20);
-  rt.open(UNIT_XSLIB, name, Status::Old, Form::Unformatted);
+  const std::string name = rt.read_text(kCon, 20);
+  rt.open(kUnitXslib, name, Status::Old, Form::Unformatted);
   rt.write(L, R"(" ",/,/," *************************",/," BINARY CROSS SECTION INPUT FILE:  ",A20)",
            {file20(name)});
 
-  const library::BinaryHeader h = library::read_b_header_records(rt, UNIT_XSLIB);
-  core::check_count(UNIT_XSLIB, rt.file_name(UNIT_XSLIB), "NUMBER OF GROUPS NG", h.groups(), 1,
-                    MAX_GROUPS);
+  const library::BinaryHeader h = library::read_b_header_records(rt, kUnitXslib);
+  core::check_count(kUnitXslib, rt.file_name(kUnitXslib), "NUMBER OF GROUPS NG", h.groups(), 1,
+                    kMaxGroups);
   d.NG = h.groups();
   if (const int bad = measure::first_non_ascending(h.boundaries); bad != 0) {
     core::data_stop(rt, core::StopTo::Listing,
@@ -263,34 +263,34 @@ void RDXSEC(Runtime& rt, VexolData& d) {
       for (int g = 1; g <= d.NG; ++g) d.dcs(j, g) = r.values[static_cast<size_t>(g - 1)];
     }
   }
-  rt.close(UNIT_XSLIB);
+  rt.close(kUnitXslib);
 
   say(rt, {" GIVE ICOVC FOR THE INFORMATION OF AVAILABLE ",
            " COVARIANCE INFORMATION OF THE CROSS SECTIONS",
            " ICOVC=0 : NO COVARIANCE INFORMATION ON THE X-SECTIONS",
            "      =1 : COVARIANCE INFORMATION ON FORMATTED FILE, ",
            "          NAME OF THIS FILE IS ASKED LATER", "  GIVE ICOVC !"});
-  rt.read_free(CON, {&d.ICOVC});
+  rt.read_free(kCon, {&d.ICOVC});
   if (d.ICOVC == 0) {
     rt.write(
         L, R"~(" ",/," NO COVARIANCE INFORMATION ON CROSS SECTIONS",/," AVAILABLE (ICOVC=0)",/)~");
     return;
   }
   say(rt, {" GIVE NAME OF FORMATTED COVARIANCE FILE OF X-SECTIONS"});
-  const std::string cname = rt.read_text(CON, 20);
-  rt.open(UNIT_COV, cname, Status::Old);
+  const std::string cname = rt.read_text(kCon, 20);
+  rt.open(kUnitCov, cname, Status::Old);
   rt.write(L, R"(" ",/," COVARIANCE MATRIX OF X-SECTIONS FROM: ",A20,/)", {file20(cname)});
-  rt.open(UNIT_XSBLOCKS, "", Status::Scratch, Form::Unformatted);
+  rt.open(kUnitXsblocks, "", Status::Scratch, Form::Unformatted);
   for (int i = 1; i <= d.NA; ++i) xs_covariance_block(rt, d, i);
-  rt.close(UNIT_COV);
-  rt.rewind(UNIT_XSBLOCKS);
+  rt.close(kUnitCov);
+  rt.rewind(kUnitXsblocks);
 }
 
 // ==================================================================== RDSPEC
 
 void RDSPEC(Runtime& rt, VexolData& d) {
   say(rt, {" IFLUSS=0 : NEW SPECTRUM, IFLUSS=1: OLD SPECTRUM", " IFLUSS ?"});
-  rt.read_free(CON, {&d.IFLUSS});
+  rt.read_free(kCon, {&d.IFLUSS});
   if (d.IFLUSS != 0 && d.IFLUSS != 1) {
     core::data_stop(rt, core::StopTo::Listing,
                     " IFLUSS=" + std::to_string(d.IFLUSS) + " IS NOT 0 OR 1: NO START SPECTRUM");
@@ -298,20 +298,20 @@ void RDSPEC(Runtime& rt, VexolData& d) {
   std::string old_name;
   if (d.IFLUSS == 1) {
     say(rt, {" GIVE NAME OF OLD SPECTRUM FILE"});
-    old_name = rt.read_text(CON, 20);
+    old_name = rt.read_text(kCon, 20);
     rt.write(L, R"(" OLD SPECTRUM INPUT FILE: ",A20)", {file20(old_name)});
   }
   say(rt, {" NAME OF NEW SPECTRUM FILE?"});
-  d.spectrum_out_name = rt.read_text(CON, 20);
+  d.spectrum_out_name = rt.read_text(kCon, 20);
   rt.write(L, R"(" ",/," NAME OF NEW SPECTRUM FILE FOR OUTPUT: ",A20)",
            {file20(d.spectrum_out_name)});
   say(rt, {" NAME OF NEW SPECTRUM COVARIANCE FILE ?"});
-  d.covariance_out_name = rt.read_text(CON, 20);
-  rt.open(UNIT_FLUCVB, d.covariance_out_name, Status::Unknown, Form::Unformatted);
+  d.covariance_out_name = rt.read_text(kCon, 20);
+  rt.open(kUnitFlucvb, d.covariance_out_name, Status::Unknown, Form::Unformatted);
   rt.write(L, R"(" NAME OF COVARIANCE OUTPUT FILE: ",A20)", {file20(d.covariance_out_name)});
 
   if (d.IFLUSS == 0) {
-    rt.open(UNIT_SPECTRUM, d.spectrum_out_name, Status::New);
+    rt.open(kUnitSpectrum, d.spectrum_out_name, Status::New);
     // Flat per unit lethargy (1/E per unit energy), as group values: the
     // lowest boundary must lie above 0.
     if (!(d.e(1) > 0.0f)) {
@@ -327,7 +327,7 @@ void RDSPEC(Runtime& rt, VexolData& d) {
     return;
   }
   read_old_spectrum(rt, d, old_name);
-  rt.open(UNIT_SPECTRUM, d.spectrum_out_name, Status::New);
+  rt.open(kUnitSpectrum, d.spectrum_out_name, Status::New);
 }
 
 // ========================================================== START_ACTIVITIES
@@ -382,14 +382,14 @@ void WGTMAT(Runtime& rt, VexolData& d) {
   if (d.ICOVC != 0) {
     // The variance that the cross-section uncertainty of each reaction
     // carries into its calculated activity for the start spectrum.
-    rt.rewind(UNIT_XSBLOCKS);
+    rt.rewind(kUnitXsblocks);
     for (int i = 1; i <= na; ++i) {
       const adjust::XsBlockHeader h = adjust::read_block_header(rt);
       const int ifg = h.K0;
       std::vector<double> row(static_cast<size_t>(h.NRO > 0 ? h.NRO : 0));
       double u = 0.0;
       for (int k = ifg; k < ifg + h.NRO; ++k) {
-        adjust::read_row(rt, UNIT_XSBLOCKS, row);
+        adjust::read_row(rt, kUnitXsblocks, row);
         for (int l = ifg; l < ifg + h.NRO; ++l) {
           u += static_cast<double>(d.phi(k)) * row[static_cast<size_t>(l - ifg)] *
                static_cast<double>(d.phi(l));

@@ -24,8 +24,8 @@ using core::Runtime;
 
 namespace {
 
-constexpr int L = UNIT_LISTING;
-constexpr int CON = UNIT_CONSOLE;
+constexpr int L = core::kListingUnit;
+constexpr int kCon = core::kConsoleUnit;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The second plot title, which the program never sets.
@@ -74,11 +74,11 @@ spectra::PlotSet plot_set(const VexolData& d, const std::vector<float>& y,
 
 void list_loop_end(Runtime& rt, const VexolData& d, const LoopReport& r) {
   both(
-      rt, CON, L,
+      rt, kCon, L,
       R"(" ",/," ****************************************",/," ","L=",I7," MLAUF=",I7," YES=",F8.3," %  YES1=",F8.3," %  NO=",F8.3," %",/," CHI2=   ",F12.3," CHI4=",F12.3,/," SIG(CHI2)=",F12.3,/)",
       {r.l, static_cast<long long>(r.mlauf), r.yes, r.yes1, r.no, r.chi2, r.chi4, r.sigchi});
   both(
-      rt, L, CON,
+      rt, L, kCon,
       R"(" ",/," DOSIS-VALUES:",/,/,"     I",12X,"CALCULATED    MC-BIAS% ","  STD. DEVIATION % "," MC-BIAS OF STD DEV.%",/)");
   for (int i = 1; i <= d.ND; ++i) {
     const size_t s = static_cast<size_t>(i - 1);
@@ -88,7 +88,7 @@ void list_loop_end(Runtime& rt, const VexolData& d, const LoopReport& r) {
     core::Values v{i};
     core::add_words(v, d.DNAME[s], 2);
     v.add(r.dose_mean[s]).add(r.dose_bias[s]).add(r.dose_sd[s]).add(r.dose_spread[s]);
-    both(rt, CON, L, R"(" ",I5,2X,2A4,1P,E12.4,0P,F12.2,4X,0P,2(F12.2,2X))", v);
+    both(rt, kCon, L, R"(" ",I5,2X,2A4,1P,E12.4,0P,F12.2,4X,0P,2(F12.2,2X))", v);
   }
   rt.write(L, R"(" ",/," NORM=",1P,E12.5)", {r.norm});
 }
@@ -155,20 +155,20 @@ void MCLOOP(Runtime& rt, VexolData& d) {
        {" ", " ML1:   NUMBER OF MC-RUNS IN ONE LOOP", " ML2:   NUMBER OF MC LOOPS",
         " MXMO:  NUMBER OF PARTIAL LOOPS BEFORE COMPARING CHI**2",
         " DELT:  SHIFT-VALUE FOR FLUENCE (E.G. 0.1)", " ", " GIVE ML1,ML2,MXMO,DELT", ""}) {
-    rt.write_line(CON, l);
+    rt.write_line(kCon, l);
   }
   LoopParams lp;
   float delt = 0.0f;
-  rt.read_free(CON, {&lp.ml1, &lp.ml2, &lp.mxmo, &delt});
+  rt.read_free(kCon, {&lp.ml1, &lp.ml2, &lp.mxmo, &delt});
   check_loop_parameter(rt, "ML1", lp.ml1);
   check_loop_parameter(rt, "ML2", lp.ml2);
   check_loop_parameter(rt, "MXMO", lp.mxmo);
-  rt.write_line(CON, " GIVE  TEMPERATURPARAMETER");
+  rt.write_line(kCon, " GIVE  TEMPERATURPARAMETER");
   float tempe1 = 0.0f;
-  rt.read_free(CON, {&tempe1});
+  rt.read_free(kCon, {&tempe1});
 
   const int ng = d.NG;
-  QuadForm f = build_quadform(d.NA, ng, d.V.data(), V_DIM, d.SIGMA.data(), SIGMA_DIM, d.ACT.data());
+  QuadForm f = build_quadform(d.NA, ng, d.V.data(), kVDim, d.SIGMA.data(), kSigmaDim, d.ACT.data());
   DoseResponses resp;
   resp.nd = d.ND;
   resp.ng = ng;
@@ -219,24 +219,27 @@ void MCLOOP(Runtime& rt, VexolData& d) {
     check_finite(rt, d.spectrum_out_name, "STANDARD DEVIATION", k,
                  res.total[static_cast<size_t>(k - 1)]);
   }
-  adjust::write_flucvb(rt, UNIT_FLUCVB, ng, res.cov.data(), ng);
-  rt.rewind(UNIT_FLUCVB);
+  adjust::write_flucvb(rt, kUnitFlucvb, ng, res.cov.data(), ng);
+  rt.rewind(kUnitFlucvb);
 
   rt.write(L, R"(" ",/," ",/," RESULTS:",/)");
   rt.write(
       L,
       R"(" ",/," ","          EL          NEW   ","      SIG      SIG-REL.    MC-BIAS     IZOG   ","  GROUP FLUX  MAX. SHIFT",/," ",33X,"ABSOLUT        %           % ",/)");
-  rt.rewind(UNIT_SPECTRUM);
-  rt.write(UNIT_SPECTRUM, "20A4", core::words(d.HEADLINE, core::kHeadlineWords));
-  rt.write_free(UNIT_SPECTRUM, {1, 1});
-  rt.write_free(UNIT_SPECTRUM, {1, ng, ng, d.e(ng + 1)});
+  rt.rewind(kUnitSpectrum);
+  spectra::write_fluence_file(
+      rt, kUnitSpectrum, spectra::kVexolLayout,
+      {.headline = d.HEADLINE,
+       .top = d.e(ng + 1),
+       .energies = std::span<const float>(d.E.data(), static_cast<size_t>(ng)),
+       .values = res.per_mev,
+       .third = res.total});
   std::vector<float> ynew(static_cast<size_t>(ng) + 1, 0.0f);
   std::vector<float> ztot(static_cast<size_t>(ng) + 1, 0.0f);
   for (int k = 1; k <= ng; ++k) {
     const size_t s = static_cast<size_t>(k - 1);
     ynew[s] = res.per_mev[s];
     ztot[s] = res.total[s];
-    rt.write(UNIT_SPECTRUM, R"(" ",3(E12.5,",  "))", {d.e(k), res.per_mev[s], res.total[s]});
     // The largest step of the group: none for a group without a scale.
     const double shift = quotient(static_cast<double>(delt), f.D[s]);
     rt.write(L, R"(" ",I4,1P,3E12.4,0P,2F12.4,I7,2X,1P,2E12.4)",
@@ -246,7 +249,7 @@ void MCLOOP(Runtime& rt, VexolData& d) {
   spectra::WRPLOT(rt, plot_set(d, ynew, ztot, "RESULTING FLUENCE"));
   rt.write(L, R"(/,/," ","NORM=",1P,E12.4,/," ","CHI*2=",E12.5,"  CHI*4=",E12.5)",
            {res.norm, res.chi2, res.chi4});
-  rt.rewind(UNIT_SPECTRUM);
+  rt.rewind(kUnitSpectrum);
   FINRMC(rt, d);
 }
 
@@ -255,8 +258,8 @@ void MCLOOP(Runtime& rt, VexolData& d) {
 void FINRMC(Runtime& rt, VexolData& d) {
   spectra::FluenceReadOptions opt;
   opt.min_groups = 1;
-  opt.max_groups = MAX_GROUPS;
-  const spectra::FluenceFile f = spectra::read_fluence_file(rt, UNIT_SPECTRUM, opt);
+  opt.max_groups = kMaxGroups;
+  const spectra::FluenceFile f = spectra::read_fluence_file(rt, kUnitSpectrum, opt);
   d.HEADLINE = core::fixed(f.headline, core::kHeadlineLength);
   const spectra::FluenceGroups g = *spectra::fluence_groups(rt, f);
   d.NG = g.n;
@@ -264,8 +267,8 @@ void FINRMC(Runtime& rt, VexolData& d) {
   for (int k = 1; k <= ng + 1; ++k) d.e(k) = g.boundaries[static_cast<size_t>(k - 1)];
   for (int k = 1; k <= ng; ++k) d.phi(k) = g.group[static_cast<size_t>(k - 1)];
 
-  rt.rewind(UNIT_FLUCVB);
-  const adjust::FluenceCovariance c = adjust::read_flucvb(rt, UNIT_FLUCVB, MAX_GROUPS);
+  rt.rewind(kUnitFlucvb);
+  const adjust::FluenceCovariance c = adjust::read_flucvb(rt, kUnitFlucvb, kMaxGroups);
   const int nc = c.n;
   std::vector<double> cov(static_cast<size_t>(nc) * static_cast<size_t>(nc));
   for (int k = 1; k <= nc; ++k)

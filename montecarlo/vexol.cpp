@@ -11,12 +11,12 @@ namespace vorn::montecarlo {
 void VEXOL(core::Runtime& rt) {
   auto d = std::make_unique<VexolData>();
 
-  rt.open(UNIT_CONSOLE, "CON");
-  rt.write_line(UNIT_CONSOLE, " GIVE NAME OF PRINTER FILE OR LPT1");
-  const std::string listing = rt.read_text(UNIT_CONSOLE, 20);
-  rt.open(UNIT_LISTING, listing, core::Status::Unknown);
+  rt.open(core::kConsoleUnit, "CON");
+  rt.write_line(core::kConsoleUnit, " GIVE NAME OF PRINTER FILE OR LPT1");
+  const std::string listing = rt.read_text(core::kConsoleUnit, 20);
+  rt.open(core::kListingUnit, listing, core::Status::Unknown);
   rt.write(
-      UNIT_LISTING,
+      core::kListingUnit,
       R"(" ",/,/,"*************************************************************",/," PROGRAM VEXOL, UPDATED 1.89                   *",/,/," ************************************************************",/," MONTE CARLO ESTIMATION OF FLUENCE RATE                     *",/," AND DAMAGE PARAMETERS                                      *",/," SPECIAL WEIGHTING METHOD                                   *",/," ************************************************************")");
 
   RDACT(rt, *d);
@@ -26,7 +26,7 @@ void VEXOL(core::Runtime& rt) {
   WGTMAT(rt, *d);
   MCLOOP(rt, *d);
 
-  rt.write(UNIT_LISTING, R"(" ",/," END OF CALCULATION :",/)");
+  rt.write(core::kListingUnit, R"(" ",/," END OF CALCULATION :",/)");
 }
 
 }  // namespace vorn::montecarlo

@@ -19,25 +19,23 @@
 namespace vorn::montecarlo {
 
 // ---- limits of the program's tables ----
-inline constexpr int MAX_ACT = 30;        // activity reactions NA (also KAC)
-inline constexpr int MAX_DOSE = 16;       // dose reactions ND
-inline constexpr int MAX_RESPONSES = 40;  // NA + ND (the result tables share the 40 x 40 matrix)
-inline constexpr int MAX_GROUPS = 100;    // groups NG
-inline constexpr int MAX_BOUNDS = MAX_GROUPS + 1;
-inline constexpr int V_DIM = 40;           // leading dimension of the covariance V
-inline constexpr int SIGMA_DIM = MAX_ACT;  // leading dimension of the cross sections
-inline constexpr int DCS_DIM = MAX_DOSE;   // leading dimension of the dose responses
-inline constexpr int CALC_DIM = 80;        // calculated activities and dose values
+inline constexpr int kMaxAct = 30;        // activity reactions NA (also KAC)
+inline constexpr int kMaxDose = 16;       // dose reactions ND
+inline constexpr int kMaxResponses = 40;  // NA + ND (the result tables share the 40 x 40 matrix)
+inline constexpr int kMaxGroups = 100;    // groups NG
+inline constexpr int kMaxBounds = kMaxGroups + 1;
+inline constexpr int kVDim = 40;           // leading dimension of the covariance V
+inline constexpr int kSigmaDim = kMaxAct;  // leading dimension of the cross sections
+inline constexpr int kDcsDim = kMaxDose;   // leading dimension of the dose responses
+inline constexpr int kCalcDim = 80;        // calculated activities and dose values
 
 // ---- units of the program ----
-inline constexpr int UNIT_CONSOLE = core::kConsoleUnit;  // console "CON"
-inline constexpr int UNIT_LISTING = core::kListingUnit;  // listing file or "LPT1"
-inline constexpr int UNIT_ACT = 20;       // activity file, open to the end of the run
-inline constexpr int UNIT_COV = 38;       // activity covariance, then cross-section covariance
-inline constexpr int UNIT_XSLIB = 15;     // binary cross-section file
-inline constexpr int UNIT_XSBLOCKS = 35;  // scratch: absolute cross-section covariance blocks
-inline constexpr int UNIT_SPECTRUM = 14;  // old spectrum, then the output spectrum
-inline constexpr int UNIT_FLUCVB = 41;    // output spectrum covariance (unformatted)
+inline constexpr int kUnitAct = 20;       // activity file, open to the end of the run
+inline constexpr int kUnitCov = 38;       // activity covariance, then cross-section covariance
+inline constexpr int kUnitXslib = 15;     // binary cross-section file
+inline constexpr int kUnitXsblocks = 35;  // scratch: absolute cross-section covariance blocks
+inline constexpr int kUnitSpectrum = 14;  // old spectrum, then the output spectrum
+inline constexpr int kUnitFlucvb = 41;    // output spectrum covariance (unformatted)
 
 // Scratch unit 35, one block per activity reaction in activity order:
 //   header record: N, IFG, ILG (three 32-bit integers), N = ILG - IFG + 1
@@ -50,27 +48,27 @@ struct VexolData {
   // ---- activities ----
   int32_t NA = 0;
   std::string HEADLINE = std::string(80, ' ');
-  std::array<std::string, MAX_ACT> RXNAME;
-  std::array<float, V_DIM> ACT{};        // measured activities, times the factor
-  std::array<float, V_DIM> SD{};         // absolute standard deviations
-  std::array<float, V_DIM * V_DIM> V{};  // absolute covariance, later the weight matrix
+  std::array<std::string, kMaxAct> RXNAME;
+  std::array<float, kVDim> ACT{};        // measured activities, times the factor
+  std::array<float, kVDim> SD{};         // absolute standard deviations
+  std::array<float, kVDim * kVDim> V{};  // absolute covariance, later the weight matrix
   int32_t IVAR = 0;
 
   // ---- groups and cross sections ----
   int32_t NG = 0;
-  std::array<float, MAX_BOUNDS> E{};                  // boundaries in MeV, ascending
-  std::array<float, SIGMA_DIM * MAX_GROUPS> SIGMA{};  // sigma(I,K)
+  std::array<float, kMaxBounds> E{};                  // boundaries in MeV, ascending
+  std::array<float, kSigmaDim * kMaxGroups> SIGMA{};  // sigma(I,K)
   int32_t ICOVC = 0;
 
   // ---- dose reactions ----
   int32_t ND = 0;
-  std::array<std::string, MAX_DOSE> DNAME;
-  std::array<float, DCS_DIM * MAX_GROUPS> DCS{};  // DCS(I,K)
+  std::array<std::string, kMaxDose> DNAME;
+  std::array<float, kDcsDim * kMaxGroups> DCS{};  // DCS(I,K)
 
   // ---- spectrum ----
   int32_t IFLUSS = 0;
-  std::array<float, MAX_GROUPS> PHI{};  // group values
-  std::array<float, CALC_DIM> CALC{};   // calculated activities (then dose values)
+  std::array<float, kMaxGroups> PHI{};  // group values
+  std::array<float, kCalcDim> CALC{};   // calculated activities (then dose values)
   std::string spectrum_out_name;        // output spectrum file (unit 14)
   std::string covariance_out_name;      // output covariance file (unit 41)
 
@@ -79,14 +77,14 @@ struct VexolData {
     DNAME.fill(std::string(8, ' '));
   }
 
-  float& v(int i, int j) { return V[static_cast<size_t>((i - 1) + (j - 1) * V_DIM)]; }
-  float v(int i, int j) const { return V[static_cast<size_t>((i - 1) + (j - 1) * V_DIM)]; }
-  float& sigma(int i, int k) { return SIGMA[static_cast<size_t>((i - 1) + (k - 1) * SIGMA_DIM)]; }
+  float& v(int i, int j) { return V[static_cast<size_t>((i - 1) + (j - 1) * kVDim)]; }
+  float v(int i, int j) const { return V[static_cast<size_t>((i - 1) + (j - 1) * kVDim)]; }
+  float& sigma(int i, int k) { return SIGMA[static_cast<size_t>((i - 1) + (k - 1) * kSigmaDim)]; }
   float sigma(int i, int k) const {
-    return SIGMA[static_cast<size_t>((i - 1) + (k - 1) * SIGMA_DIM)];
+    return SIGMA[static_cast<size_t>((i - 1) + (k - 1) * kSigmaDim)];
   }
-  float& dcs(int i, int k) { return DCS[static_cast<size_t>((i - 1) + (k - 1) * DCS_DIM)]; }
-  float dcs(int i, int k) const { return DCS[static_cast<size_t>((i - 1) + (k - 1) * DCS_DIM)]; }
+  float& dcs(int i, int k) { return DCS[static_cast<size_t>((i - 1) + (k - 1) * kDcsDim)]; }
+  float dcs(int i, int k) const { return DCS[static_cast<size_t>((i - 1) + (k - 1) * kDcsDim)]; }
   float& e(int k) { return E[static_cast<size_t>(k - 1)]; }
   float e(int k) const { return E[static_cast<size_t>(k - 1)]; }
   float& phi(int k) { return PHI[static_cast<size_t>(k - 1)]; }

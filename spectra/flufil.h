@@ -39,6 +39,7 @@ namespace vorn::spectra {
 //   PRUVEK output      " ",2(I4," ,"),   free form, no IUN         " ",3(E12.5,",  ")
 //                      " 1.0,"
 //   KLEDON output      free form         free form, no IUN         " ",3(E12.6,",  ")
+//   VEXOL output       free form         free form, no IUN         " ",3(E12.5,",  ")
 // Line 1 is always the headline as 20A4 (80 characters); line 3 holds
 // I1 = 1, I2 = N, N, the top energy and, where the layout has it, IUN.
 struct FluenceLayout {
@@ -57,6 +58,7 @@ inline constexpr FluenceLayout kGestolWeightingLayout{R"(" ",I1,",",I3,",")",
 inline constexpr FluenceLayout kPruvekLayout{R"(" ",2(I4," ,")," 1.0,")", "", false,
                                              R"(" ",3(E12.5,",  "))"};
 inline constexpr FluenceLayout kKledonLayout{"", "", false, R"(" ",3(E12.6,",  "))"};
+inline constexpr FluenceLayout kVexolLayout{"", "", false, R"(" ",3(E12.5,",  "))"};
 
 // The contents of one fluence file, as written.
 struct FluenceValues {

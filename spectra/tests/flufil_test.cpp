@@ -156,6 +156,10 @@ TEST_F(FluenceWrite, EachLayoutVariantAndBack) {
        &kKledonLayout,
        true,
        {" 1 1", " 1 2 2 2E+01", " 0.500000E+00,  0.400000E+01,  0.250000E+00,  "}},
+      {"VEXOL",
+       &kVexolLayout,
+       true,
+       {" 1 1", " 1 2 2 2E+01", "  0.50000E+00,   0.40000E+01,   0.25000E+00,  "}},
   };
   const std::vector<float> energies = {0.5f, 1.0f}, values = {4.0f, 3.0f}, third = {0.25f, 0.125f};
   for (const Variant& v : variants) {
