@@ -357,9 +357,75 @@ TEST(Dolmir, StructureOfAGroupFluenceFileInEveryMode) {
     for (const auto& r : rows) EXPECT_TRUE(std::isfinite(r[1]) && r[1] > 0.0);
     EXPECT_EQ(read_lines(dir / "out.flu")[2], "    7,   3,   3,  1.0000E+00,    0");
     if (c.e0 == 0.0) files.push_back(read_file(dir / "out.xslibf"));
+    if (files.size() == 1) {
+      // The dialogue of MVORN 2 as the console shows it.
+      EXPECT_EQ(run.out,
+                " GIVE NAME OF PRINTER FILE OR PRINTER IDENTIFICATION (LPT1):\n\n"
+                " MVORN=0: ENERGY STRUCTURE FROM THE RESPONSE MATRIX FILE,\n"
+                " MVORN=1: VORN-II ENERGY STRUCTURE OF 640 GROUPS,\n"
+                " MVORN=2: ENERGY STRUCTURE FROM A GROUP FLUENCE FILE\n GIVE MVORN !\n\n"
+                " NAME OF INPUT RESPONSE MATRIX FILE ?  \n E.G. RESPDAT\n\n"
+                " NAME OF NEW FORMATTED OUTPUT RESPONSE MATRIX FILE?\n\n"
+                " NAME OF INPUT FLUENCE FILE ? \n"
+                " E.G. SOPRIN.OUT FROM A SOPRIN-RUN, THIS FILE IS NOT \n"
+                " TAKEN FOR THE CALCULATION OF THE GROUP STRUCTURE !!!!!\n\n"
+                " NAME OF binary output response function file ?\n\n"
+                " NAME OF OUTPUT FLUENCE FILE ? (GROUP FLUENCE VALUES)\n"
+                " OF THE FILE point.flu            IN THE NEW STRUCTURE\n E.G. DOLMIR.640\n\n"
+                " ENERGIES FROM A GROUP FLUENCE FILE\n"
+                " NAME OF THE FLUENCE FILE CONTAINING ENERGIES\n IN THE NEW STRUCTURE\n"
+                " (GROUP FLUENCE VALUES !)\n\n");
+      const std::vector<std::string> head(lst.begin(), lst.begin() + 26);
+      EXPECT_EQ(head, (std::vector<std::string>{
+                          " PROGRAM DOLMIR (VERSION 11.87)",
+                          "",
+                          "",
+                          " MVORN=2: ENERGY STRUCTURE FROM A GROUP FLUENCE FILE",
+                          " NAME OF INPUT RESPONSE MATRIX FILE: ",
+                          " FILE 15: in.rsp              ",
+                          "",
+                          " NAME OF OUTPUT FORMATTED RESPONSE MATRIX FILE 16: out.xslibf          ",
+                          "",
+                          "",
+                          " name of output binary response matrix file 17   :out.xslibb          ",
+                          "",
+                          "",
+                          " ",
+                          " INPUT POINT FLUENCE FILE 38: point.flu           ",
+                          " OUTPUT CONVERTED SPECTRAL GROUP FLUENCE FILE 39: out.flu             ",
+                          " ",
+                          " ENERGIES FROM THE GROUP FLUENCE FILE 29: groups.flu          ",
+                          " ",
+                          " HEADLINE FLUENCE FILE 29:",
+                          " ENERGIES" + std::string(72, ' '),
+                          "",
+                          " ",
+                          " HEADLINE FLUENCE FILE 38:",
+                          " ONE OVER E FROM ZERO" + std::string(60, ' '),
+                          "",
+                      }));
+    }
   }
   // The structure does not depend on how its file is written.
   for (const std::string& f : files) EXPECT_EQ(f, files[0]);
+}
+
+TEST(Dolmir, HundredPointsListTheirLastIndexAsAsterisks) {
+  ScratchDir dir("dolmir-100");
+  std::vector<std::string> e;
+  Rsp r{"FLAT", "ONE EVERYWHERE", {}};
+  for (int j = 1; j <= 100; ++j) {
+    e.push_back(std::to_string(j) + ".0");
+    r.values.push_back("1.0");
+  }
+  write_file(dir / "in.rsp", response_file(e, {r}));
+  write_file(dir / "point.flu", kInverseE);
+  const RunResult run = vorn::testkit::run_program("dolmir", answers(0), dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::vector<std::string> lst = read_lines(dir / "dolmir.lst");
+  EXPECT_EQ(count_prefix(lst, " 99 9.900E+01 1.000E+00"), 1);
+  EXPECT_EQ(count_prefix(lst, " ** 1.000E+02 1.000E+00"), 1);
+  EXPECT_EQ(read_binary(dir / "out.xslibb").groups(), 100);
 }
 
 struct Stop {
