@@ -278,13 +278,14 @@ ResponseFile read_responses(Runtime& rt) {
 
 // ---------------------------------------------------------------- checks
 
-// A value that goes into a file must be a finite 32-bit real.
+// A value that goes into a file must be a finite 32-bit real.  index names
+// what the values are counted by (GROUP, POINT).
 void check_finite(Runtime& rt, std::span<const float> v, const std::string& file,
-                  const std::string& item) {
+                  const std::string& item, const char* index = "GROUP") {
   for (size_t j = 0; j < v.size(); ++j)
     if (!std::isfinite(v[j]))
-      data_stop(rt, " VALUE BEYOND THE RANGE OF 32-BIT REALS IN " + file + ": " + item +
-                        ", GROUP " + std::to_string(j + 1));
+      data_stop(rt, " VALUE BEYOND THE RANGE OF 32-BIT REALS IN " + file + ": " + item + ", " +
+                        index + " " + std::to_string(j + 1));
 }
 
 double width(std::span<const float> b, size_t j) {
@@ -335,7 +336,8 @@ void DOLMIR(Runtime& rt) {
   const ResponseFile rf = read_responses(rt);
   const std::vector<float> e_mev = ev_to_mev(rf.energies);
   const std::vector<float> own = point_boundaries(e_mev);
-  if (const int k = library::non_ascending_group(own); k > 0)
+  // As the output structure (MVORN 0) the file's own groups must have a width.
+  if (const int k = library::non_ascending_group(own); ans.mvorn == 0 && k > 0)
     data_stop(rt, " RESPONSE MATRIX FILE 15: ENERGY POINTS SO CLOSE THAT THEIR GROUP BOUNDARIES" +
                       std::string(" DO NOT ASCEND AT GROUP ") + std::to_string(k));
 
@@ -373,7 +375,7 @@ void DOLMIR(Runtime& rt) {
   library::Library lib;
   lib.boundaries = b;
   for (const Response& r : rf.responses) {
-    check_finite(rt, r.values, "PLOTOB", "INPUT VALUES OF " + r.short_name);
+    check_finite(rt, r.values, "PLOTOB", "INPUT VALUES OF " + r.short_name, "POINT");
     library::Reaction x;
     x.short_name = r.short_name;
     x.long_name = r.long_name;

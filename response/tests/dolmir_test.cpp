@@ -466,7 +466,7 @@ TEST(Dolmir, StopsComeBeforeAnyResultIsWritten) {
        "THE CONVERTED SPECTRUM HAS NO FLUENCE"},
       {"dose equivalent beyond 32 bits", 1,
        response_file(kEnergies, {{"DOSE-EQU", "TOO BIG", {"1.0E30", "1.0", "1.0"}}}), "", "", 1,
-       "VALUE BEYOND THE RANGE OF 32-BIT REALS IN PLOTOB: INPUT VALUES OF DOSE-EQU, GROUP 1"},
+       "VALUE BEYOND THE RANGE OF 32-BIT REALS IN PLOTOB: INPUT VALUES OF DOSE-EQU, POINT 1"},
       {"energies file of MODE 0", 2, "", "",
        "H\n    0,   1,\n    1,   1,   1, 1.0,    0\n 1.0E-3, 1.0,\n", 1,
        "NO GROUP FLUENCE VALUES IN FILE 29, MODE=   0"},
