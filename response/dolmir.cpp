@@ -33,6 +33,8 @@
 
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/stop.h"
+#include "core/text.h"
 #include "library/pseudo.h"
 #include "library/xslib.h"
 #include "response/intseg.h"
@@ -49,8 +51,8 @@ using core::Runtime;
 using core::Status;
 using core::Values;
 
-constexpr int kConsole = 5;
-constexpr int kListing = 6;
+constexpr int kConsole = core::kConsoleUnit;
+constexpr int kListing = core::kListingUnit;
 constexpr int kResponseUnit = 15;
 constexpr int kFormattedUnit = 16;
 constexpr int kBinaryUnit = 17;
@@ -58,26 +60,19 @@ constexpr int kEnergiesUnit = 29;
 constexpr int kPointUnit = 38;
 constexpr int kGroupUnit = 39;
 
-constexpr int kNameWidth = 20;  // file names typed at the console
+constexpr int kNameWidth = core::kFileNameLength;  // file names typed at the console
 constexpr int kMaxGroups = spectra::kVornGroups;
 constexpr double kNormalTotal = 1000.0;  // integral of the group fluence file
 
-std::string fixed(const std::string& s, size_t len) { return library::fixed(s, len); }
+using core::fixed;
 
 // The 80-character headline as the 20 words of a 20A4 list.
-Values words(const std::string& headline) {
-  const std::string h = fixed(headline, 80);
-  Values v;
-  for (size_t i = 0; i < 20; ++i) v.add(h.substr(4 * i, 4));
-  return v;
-}
+Values words(const std::string& headline) { return core::words(headline, core::kHeadlineWords); }
 
 // Stop after a message about the data: the message on the listing and the
 // console, exit 1.
 [[noreturn]] void data_stop(Runtime& rt, const std::string& line) {
-  if (rt.is_open(kListing)) rt.write_line(kListing, line);
-  rt.write_line(core::STAR, line);
-  throw core::DataStop(core::EXIT_DATA, line.substr(line.find_first_not_of(' ')));
+  core::data_stop(rt, core::StopTo::Both, line);
 }
 
 // A step of the fluence-file reader, whose own stops (energies that do not
@@ -379,7 +374,7 @@ void DOLMIR(Runtime& rt) {
     library::Reaction x;
     x.short_name = r.short_name;
     x.long_name = r.long_name;
-    x.unit_text = std::string(library::kUnitTextLen, ' ');
+    x.unit_text = fixed("", library::kUnitTextLen);
     x.values = ans.mvorn == 0 ? r.values : GRPAVG(e_mev, r.values, b);
     lib.reactions.push_back(std::move(x));
   }
@@ -388,7 +383,7 @@ void DOLMIR(Runtime& rt) {
     library::Reaction x;
     x.short_name = p.short_name;
     x.long_name = p.long_name;
-    x.unit_text = std::string(library::kUnitTextLen, ' ');
+    x.unit_text = fixed("", library::kUnitTextLen);
     x.values = std::move(p.values);
     lib.reactions.push_back(std::move(x));
   }
@@ -396,9 +391,16 @@ void DOLMIR(Runtime& rt) {
     check_finite(rt, x.values, "FILE 16 (" + ans.formatted + ")", "REACTION " + x.short_name);
 
   // ---- plot data sets of the two fluences and the group fluence file
-  spectra::WRPLOT(rt, pf.boundaries, plot_values(pf.per_mev), plot_values(pf.per_mev),
-                  static_cast<int32_t>(pf.boundaries.size()), -2, 1, 1, 1.0f, 1,
-                  fixed(ans.point, kNameWidth), std::string(kNameWidth, ' '), 1);
+  const std::string untitled(spectra::kPlotTitleLength, ' ');  // title 2 of the fluences
+  const std::vector<float> y1 = plot_values(pf.per_mev);
+  const std::string point_title = fixed(ans.point, kNameWidth);
+  spectra::WRPLOT(rt, {.x = pf.boundaries,
+                       .y = y1,
+                       .z = y1,
+                       .n = static_cast<int32_t>(pf.boundaries.size()),
+                       .control1 = -2,
+                       .title1 = point_title,
+                       .title2 = untitled});
 
   rt.write(kGroupUnit, "20A4", words(pf.file.headline));
   rt.write(kGroupUnit, R"(" ",2(I4,","))", {1, 1});
@@ -406,8 +408,10 @@ void DOLMIR(Runtime& rt) {
   for (size_t j = 0; j < mz; ++j)
     rt.write(kGroupUnit, R"(" ",1P,E12.4,","," ",2(E12.4,","))", {b[j], gn[j], g[j]});
 
-  spectra::WRPLOT(rt, b, plot_values(g), plot_values(g), m + 1, 0, 1, 1, 1.0f, 1,
-                  fixed(ans.group, kNameWidth), std::string(kNameWidth, ' '), 1);
+  const std::vector<float> y2 = plot_values(g);
+  const std::string group_title = fixed(ans.group, kNameWidth);
+  spectra::WRPLOT(
+      rt, {.x = b, .y = y2, .z = y2, .n = m + 1, .title1 = group_title, .title2 = untitled});
   rt.write(kListing, R"(" "/" NORM OF OUTPUT FLUENCE :",1P,E12.4)", {norm});
 
   // ---- the responses as read
@@ -427,6 +431,8 @@ void DOLMIR(Runtime& rt) {
   library::write_xslibb(rt, kBinaryUnit, lib, library::kCoverCodeBytesBuilder);
 
   const size_t nr = rf.responses.size();
+  const std::string output_title = fixed("OUTPUT VALUES", kNameWidth);
+  const std::string input_title = fixed("INPUT VALUES", kNameWidth);
   for (size_t i = 0; i < lib.reactions.size(); ++i) {
     const library::Reaction& x = lib.reactions[i];
     rt.write(kListing, "I5,5X,A8,2X,A16", {static_cast<int>(i + 1), x.short_name, x.long_name});
@@ -448,12 +454,24 @@ void DOLMIR(Runtime& rt) {
                {static_cast<float>(rate)});
 
     const std::string title2 = fixed(x.short_name, kNameWidth);
-    spectra::WRPLOT(rt, b, plot_values(x.values), plot_values(x.values), m + 1, 2, 1, 1, 1.0f, 0,
-                    fixed("OUTPUT VALUES", kNameWidth), title2, 1);
+    const std::vector<float> y3 = plot_values(x.values);
+    spectra::WRPLOT(rt, {.x = b,
+                         .y = y3,
+                         .z = y3,
+                         .n = m + 1,
+                         .control1 = 2,
+                         .control4 = 0,
+                         .title1 = output_title,
+                         .title2 = title2});
     if (i < nr) {
-      const std::vector<float> y = plot_values(rf.responses[i].values);
-      spectra::WRPLOT(rt, own, y, y, static_cast<int32_t>(own.size()), 0, 1, 3, 1.0f, 1,
-                      fixed("INPUT VALUES", kNameWidth), title2, 1);
+      const std::vector<float> y4 = plot_values(rf.responses[i].values);
+      spectra::WRPLOT(rt, {.x = own,
+                           .y = y4,
+                           .z = y4,
+                           .n = static_cast<int32_t>(own.size()),
+                           .control3 = 3,
+                           .title1 = input_title,
+                           .title2 = title2});
     }
   }
   rt.endfile(kFormattedUnit);

@@ -4,19 +4,18 @@
 #include <cmath>
 
 #include "core/errors.h"
+#include "core/text.h"
+#include "library/xslib.h"
 
 namespace vorn::response {
 
 namespace {
 
-constexpr int kHeadlineLength = 80;
-constexpr int kShortNameLength = 8;
-constexpr int kLongNameLength = 16;
+constexpr int kHeadlineLength = core::kHeadlineLength;
+constexpr int kShortNameLength = core::kNameLength;
+constexpr int kLongNameLength = library::kLongNameLen;
 
-std::string padded(std::string s, size_t len) {
-  s.resize(len, ' ');
-  return s;
-}
+using core::fixed;
 
 [[noreturn]] void fault(core::Runtime& rt, int unit, const core::ReadResult& r,
                         const std::string& what) {
@@ -41,7 +40,7 @@ std::string read_name(core::Runtime& rt, int unit, int len, const std::string& w
   std::string s;
   const core::ReadResult r = rt.try_read(unit, "A" + std::to_string(len), {core::Text{&s, len}});
   if (!r.ok()) fault(rt, unit, r, what);
-  return padded(s, static_cast<size_t>(len));
+  return fixed(s, len);
 }
 
 }  // namespace
@@ -81,13 +80,13 @@ ResponseFile read_response_file(core::Runtime& rt, int unit) {
 }
 
 void write_response_file(core::Runtime& rt, int unit, const ResponseFile& f) {
-  rt.write(unit, "A80", {padded(f.headline, kHeadlineLength)});
+  rt.write(unit, "A80", {fixed(f.headline, kHeadlineLength)});
   rt.write_free(unit, {static_cast<int>(f.energies.size())});
   for (float e : f.energies) rt.write_free(unit, {e});
   rt.write_free(unit, {static_cast<int>(f.responses.size())});
   for (const Response& r : f.responses) {
-    rt.write(unit, "A8", {padded(r.short_name, kShortNameLength)});
-    rt.write(unit, "A16", {padded(r.long_name, kLongNameLength)});
+    rt.write(unit, "A8", {fixed(r.short_name, kShortNameLength)});
+    rt.write(unit, "A16", {fixed(r.long_name, kLongNameLength)});
     for (float v : r.values) rt.write_free(unit, {v});
   }
 }
