@@ -74,6 +74,9 @@ Values words(const std::string& headline) { return core::words(headline, core::k
 [[noreturn]] void data_stop(Runtime& rt, const std::string& line) {
   core::data_stop(rt, core::StopTo::Both, line);
 }
+[[noreturn]] void data_stop(Runtime& rt, std::string_view layout, const Values& list) {
+  core::data_stop(rt, core::StopTo::Both, layout, list);
+}
 
 // A step of the fluence-file reader, whose own stops (energies that do not
 // ascend, a MODE outside 0..3) put their message on the listing: here it
@@ -128,8 +131,7 @@ Answers dialogue(Runtime& rt) {
     default:
       // Any other answer would mix the response file's points with an
       // integration meant for another structure.
-      data_stop(rt, core::format_line(R"(" MVORN=",I4," IS NOT 0, 1 OR 2: NO ENERGY STRUCTURE")",
-                                      {a.mvorn}));
+      data_stop(rt, R"(" MVORN=",I4," IS NOT 0, 1 OR 2: NO ENERGY STRUCTURE")", {a.mvorn});
   }
 
   console(rt, {" NAME OF INPUT RESPONSE MATRIX FILE ?  ", " E.G. RESPDAT"});
@@ -200,9 +202,7 @@ spectra::FluenceGroups read_energies_file(Runtime& rt) {
   fluence_step(rt, [&] { spectra::read_fluence_headline(rt, kEnergiesUnit, f); });
   list_headline(rt, kEnergiesUnit, f.headline);
   fluence_step(rt, [&] { spectra::read_fluence_modes(rt, kEnergiesUnit, f); });
-  if (f.mode == 0)
-    data_stop(rt,
-              core::format_line(R"(" NO GROUP FLUENCE VALUES IN FILE 29, MODE=",I4)", {f.mode}));
+  if (f.mode == 0) data_stop(rt, R"(" NO GROUP FLUENCE VALUES IN FILE 29, MODE=",I4)", {f.mode});
   std::optional<spectra::FluenceGroups> g;
   fluence_step(rt, [&] {
     spectra::check_fluence_mode(rt, f);
@@ -229,15 +229,11 @@ PointFluence read_point_fluence(Runtime& rt) {
   fluence_step(rt, [&] { spectra::read_fluence_headline(rt, kPointUnit, f); });
   list_headline(rt, kPointUnit, f.headline);
   fluence_step(rt, [&] { spectra::read_fluence_modes(rt, kPointUnit, f); });
-  if (f.mode != 1)
-    data_stop(rt,
-              core::format_line(R"(" NO SPECTRAL group VALUES ON FILE 38, MODE=",I4)", {f.mode}));
+  if (f.mode != 1) data_stop(rt, R"(" NO SPECTRAL group VALUES ON FILE 38, MODE=",I4)", {f.mode});
   fluence_step(rt, [&] { spectra::read_fluence_counts(rt, kPointUnit, f, fluence_limits()); });
   // The interpolation between the points needs a second point.
   if (f.n < 2)
-    data_stop(rt,
-              core::format_line(
-                  R"(" POINT FLUENCE FILE 38 HAS",I4," POINT: TWO AT LEAST ARE NEEDED")", {f.n}));
+    data_stop(rt, R"(" POINT FLUENCE FILE 38 HAS",I4," POINT: TWO AT LEAST ARE NEEDED")", {f.n});
   std::optional<spectra::FluenceGroups> g;
   fluence_step(rt, [&] {
     spectra::read_fluence_data(rt, kPointUnit, f, fluence_limits());
@@ -257,16 +253,18 @@ ResponseFile read_responses(Runtime& rt) {
   ResponseFile r = read_response_file(rt, kResponseUnit);
   const int np = static_cast<int>(r.energies.size());
   if (np < 2)
-    data_stop(rt, core::format_line(R"(" RESPONSE MATRIX FILE 15 HAS NP=",I4,)"
-                                    R"(" ENERGY POINTS: TWO AT LEAST ARE NEEDED")",
-                                    {np}));
+    data_stop(rt,
+              R"(" RESPONSE MATRIX FILE 15 HAS NP=",I4,)"
+              R"(" ENERGY POINTS: TWO AT LEAST ARE NEEDED")",
+              {np});
   if (const int j = first_bad_energy(r.energies); j > 0) {
     const float e = r.energies[static_cast<size_t>(j - 1)];
-    data_stop(rt, core::format_line(R"(" RESPONSE MATRIX FILE 15: ENERGY POINT",I4," (",1P,E12.4,)"
-                                    R"(" EV) IS ",A)",
-                                    {j, e,
-                                     !(e > 0.0f) ? std::string("NOT POSITIVE")
-                                                 : std::string("NOT ABOVE THE POINT BEFORE IT")}));
+    data_stop(
+        rt,
+        R"(" RESPONSE MATRIX FILE 15: ENERGY POINT",I4," (",1P,E12.4,)"
+        R"(" EV) IS ",A)",
+        {j, e,
+         !(e > 0.0f) ? std::string("NOT POSITIVE") : std::string("NOT ABOVE THE POINT BEFORE IT")});
   }
   return r;
 }
@@ -352,9 +350,10 @@ void DOLMIR(Runtime& rt) {
   double s = 0.0;
   for (size_t j = 0; j < mz; ++j) s += static_cast<double>(g[j]) * width(b, j);
   if (!(s > 0.0) || !std::isfinite(s))
-    data_stop(rt, core::format_line(R"(" THE CONVERTED SPECTRUM HAS NO FLUENCE ON THE OUTPUT)"
-                                    R"( GROUPS (INTEGRAL",1P,E12.4,"): NOTHING TO NORMALIZE")",
-                                    {s}));
+    data_stop(rt,
+              R"(" THE CONVERTED SPECTRUM HAS NO FLUENCE ON THE OUTPUT)"
+              R"( GROUPS (INTEGRAL",1P,E12.4,"): NOTHING TO NORMALIZE")",
+              {s});
   std::vector<float> gn(mz);
   for (size_t j = 0; j < mz; ++j)
     gn[j] = static_cast<float>(static_cast<double>(g[j]) * kNormalTotal / s);
