@@ -191,6 +191,11 @@ TEST(FormatsDocument, FixedFieldsOfTheTextFiles) {
       {"examples/fe-coarse.xslibf", 7, 31, 40, "I10", "16"},
       {"examples/fe-coarse.xslibf", 9, 51, 60, "1P,E10.3", "4.686E-05"},
       {"demo/fe640.xslibf", 1, 1, 10, "I10", "641"},
+      {"demo/fe-resp.xslibf", 84, 1, 10, "I10", "17"},  // NL: 4 responses, 13 pseudo
+      {"demo/fe-resp.xslibf", 85, 1, 8, "A8", "FE54N2N"},
+      // The response matrix file.
+      {"examples/fe-resp.rsp", 94, 1, 8, "A8", "FE54N2N"},
+      {"examples/fe-resp.rsp", 95, 1, 16, "A16", "FE-54(N,2N)FE-53"},
       // The cross-section covariance file of the demo.
       {"demo/fe.xsccov", 1, 1, 8, "A8", "FE54N2N"},
       {"demo/fe.xsccov", 1, 11, 15, "I5", "2625"},
@@ -268,6 +273,14 @@ TEST(FormatsDocument, FreeFormLines) {
       {"demo/kledon.flu", 3, 4, "20.0"},
       {"demo/kledon.flu", 4, 3, "0.180730E+00"},
       {"demo/fe-weight.flu", 3, 3, "640"},
+      {"examples/fe-resp.rsp", 2, 1, "90"},       // NP
+      {"examples/fe-resp.rsp", 3, 1, "1.0E-05"},  // the first energy, eV
+      {"examples/fe-resp.rsp", 92, 1, "2.0E+07"},
+      {"examples/fe-resp.rsp", 93, 1, "4"},  // NR
+      {"demo/fe-resp640.flu", 3, 1, "1"},    // I1 of the point fluence file
+      {"demo/fe-resp640.flu", 3, 5, "0"},    // IUN, before three columns
+      {"demo/fe-resp640.flu", 4, 2, "6.5125E-03"},
+      {"demo/fe-resp640.flu", 4, 3, "6.5101E-03"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.line));
