@@ -10,7 +10,7 @@
 //                                               PLOTOB, through WRPLOT
 //
 // The group fluence file (unit 39) is a fluence file of MODE 1, MEV 1 on
-// the output groups:
+// the output groups, in spectra::kDolmirLayout:
 //   line 1    the point fluence file's headline (20A4)
 //   line 2    " ",2(I4,",")                      1, 1
 //   line 3    " ",3(I4,","),1P,E12.4,", ",I4     I1 of file 38, M, M, top, 0
@@ -87,7 +87,7 @@ void fluence_step(Runtime& rt, Step step) {
     step();
   } catch (const core::DataStop& s) {
     const std::string& t = s.text();
-    rt.write_line(core::STAR, t.rfind(' ', 0) == 0 ? t : " " + t);
+    rt.write_line(core::kStar, t.rfind(' ', 0) == 0 ? t : " " + t);
     throw;
   }
 }
@@ -100,8 +100,8 @@ struct Answers {
 };
 
 void console(Runtime& rt, std::initializer_list<std::string> lines) {
-  for (const std::string& l : lines) rt.write_line(core::STAR, l);
-  rt.write_line(core::STAR, "");
+  for (const std::string& l : lines) rt.write_line(core::kStar, l);
+  rt.write_line(core::kStar, "");
 }
 
 std::string ask_name(Runtime& rt) { return rt.read_text(kConsole, kNameWidth); }
@@ -401,11 +401,16 @@ void DOLMIR(Runtime& rt) {
                        .title1 = point_title,
                        .title2 = untitled});
 
-  rt.write(kGroupUnit, "20A4", words(pf.file.headline));
-  rt.write(kGroupUnit, R"(" ",2(I4,","))", {1, 1});
-  rt.write(kGroupUnit, R"(" ",3(I4,","),1P,E12.4,", ",I4)", {pf.file.i1, m, m, b[mz], 0});
-  for (size_t j = 0; j < mz; ++j)
-    rt.write(kGroupUnit, R"(" ",1P,E12.4,","," ",2(E12.4,","))", {b[j], gn[j], g[j]});
+  spectra::write_fluence_file(rt, kGroupUnit, spectra::kDolmirLayout,
+                              {.headline = pf.file.headline,
+                               .mode = 1,
+                               .mev = 1,
+                               .top = b[mz],
+                               .iun = 0,
+                               .i1 = pf.file.i1,
+                               .energies = std::span<const float>(b).first(mz),
+                               .values = gn,
+                               .third = g});
 
   const std::vector<float> y2 = plot_values(g);
   const std::string group_title = fixed(ans.group, kNameWidth);

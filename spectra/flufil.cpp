@@ -31,7 +31,7 @@ void write_fluence_file(core::Runtime& rt, int unit, const FluenceLayout& layout
   else
     rt.write(unit, layout.modes, modes);
 
-  core::Values counts{1, groups, groups, v.top};
+  core::Values counts{v.i1, groups, groups, v.top};
   if (layout.counts_iun) counts.add(v.iun);
   if (layout.counts.empty())
     rt.write_free(unit, counts);

@@ -40,8 +40,11 @@ namespace vorn::spectra {
 //                      " 1.0,"
 //   KLEDON output      free form         free form, no IUN         " ",3(E12.6,",  ")
 //   VEXOL output       free form         free form, no IUN         " ",3(E12.5,",  ")
+//   DOLMIR output      " ",2(I4,",")     " ",3(I4,","),1P,E12.4,   " ",1P,E12.4,","," ",
+//                                        ", ",I4   (with IUN)      2(E12.4,",")
 // Line 1 is always the headline as 20A4 (80 characters); line 3 holds
-// I1 = 1, I2 = N, N, the top energy and, where the layout has it, IUN.
+// I1 (1 but where a writer passes on another file's), I2 = N, N, the top
+// energy and, where the layout has it, IUN.
 struct FluenceLayout {
   std::string_view modes;   // line 2: MODE, MEV ("": free form)
   std::string_view counts;  // line 3 ("": free form)
@@ -59,6 +62,9 @@ inline constexpr FluenceLayout kPruvekLayout{R"(" ",2(I4," ,")," 1.0,")", "", fa
                                              R"(" ",3(E12.5,",  "))"};
 inline constexpr FluenceLayout kKledonLayout{"", "", false, R"(" ",3(E12.6,",  "))"};
 inline constexpr FluenceLayout kVexolLayout{"", "", false, R"(" ",3(E12.5,",  "))"};
+inline constexpr FluenceLayout kDolmirLayout{R"(" ",2(I4,","))",
+                                             R"(" ",3(I4,","),1P,E12.4,", ",I4)", true,
+                                             R"(" ",1P,E12.4,","," ",2(E12.4,","))"};
 
 // The contents of one fluence file, as written.
 struct FluenceValues {
@@ -67,6 +73,7 @@ struct FluenceValues {
   int32_t mev = 1;            // energies in MeV
   float top = 0.0f;           // top energy, in the file's unit
   int32_t iun = 0;            // on line 3 where the layout carries it
+  int32_t i1 = 1;             // first index on line 3
   // One line a group: energies[i], values[i] and, when third is not empty,
   // third[i].  values and third hold at least as many values as energies.
   std::span<const float> energies, values, third;

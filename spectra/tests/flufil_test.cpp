@@ -160,6 +160,11 @@ TEST_F(FluenceWrite, EachLayoutVariantAndBack) {
        &kVexolLayout,
        true,
        {" 1 1", " 1 2 2 2E+01", "  0.50000E+00,   0.40000E+01,   0.25000E+00,  "}},
+      {"DOLMIR",
+       &kDolmirLayout,
+       true,
+       {"    1,   1,", "    1,   2,   2,  2.0000E+01,    1",
+        "   5.0000E-01,   4.0000E+00,  2.5000E-01,"}},
   };
   const std::vector<float> energies = {0.5f, 1.0f}, values = {4.0f, 3.0f}, third = {0.25f, 0.125f};
   for (const Variant& v : variants) {
