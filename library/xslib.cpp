@@ -279,11 +279,12 @@ Reaction read_b_reaction(core::Runtime& rt, int unit, int m) {
   return r;
 }
 
-BinaryHeader read_b_header_records(core::Runtime& rt, int unit, int32_t max_boundaries) {
+BinaryHeader read_b_header_records(core::Runtime& rt, int unit, int32_t max_boundaries,
+                                   int32_t max_covers) {
   BinaryHeader h;
   const int32_t mpl1 = read_b_mpl1(rt, unit, max_boundaries);
   h.boundaries = read_b_values(rt, unit, mpl1);
-  const int32_t nc = read_b_nc(rt, unit);
+  const int32_t nc = read_b_count(rt, unit, "NUMBER OF COVERS NC", 0, max_covers);
   for (int32_t i = 0; i < nc; ++i) {
     Cover c;
     c.code = read_b_cover_code(rt, unit);

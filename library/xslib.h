@@ -177,9 +177,11 @@ struct BinaryHeader {
   int groups() const { return static_cast<int>(boundaries.size()) - 1; }
   int nskip() const { return 2 * static_cast<int>(covers.size()) + 4; }
 };
-// MPL1 is checked against the caller's table limit.
+// MPL1 is checked against the caller's table limit, and NC against the
+// caller's table of covers (a negative max_covers: no limit).
 BinaryHeader read_b_header_records(core::Runtime& rt, int unit,
-                                   int32_t max_boundaries = kMaxBoundaries);
+                                   int32_t max_boundaries = kMaxBoundaries,
+                                   int32_t max_covers = -1);
 // The whole file.
 Library read_xslibb(core::Runtime& rt, int unit);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/freeform.h"
 #include "core/text.h"
 #include "measure/readfault.h"
 
@@ -136,6 +137,58 @@ ActTail read_tail(core::Runtime& rt, int unit, const TailReadSpec& spec) {
     t.reference = core::fixed(ref, core::kNameLength);
   }
   return t;
+}
+
+void write_cover_actfil(core::Runtime& rt, int unit, const CoverActFile& file) {
+  rt.write(unit, HEADLINE_LAYOUT, core::words(file.headline, core::kHeadlineWords));
+  rt.write(unit, "2I5", {static_cast<int>(file.lines.size()), file.IGEOM});
+  for (const CoverRxLine& l : file.lines) {
+    core::Values v = rxline_values(l.rx);
+    v.add(core::fixed(l.COVSYM, COVSYM_LEN)).add(l.COVTHK).add(l.FOLTHK);
+    rt.write(unit, COVER_RXLINE_LAYOUT, v);
+  }
+}
+
+CoverActFile read_cover_actfil(core::Runtime& rt, int unit, int max_reactions) {
+  CoverActFile f;
+  core::ReadResult r = rt.try_read(unit, "A80", {core::Text{&f.headline, core::kHeadlineLength}});
+  if (!r.ok()) fault(rt, unit, r, "THE HEADLINE OF THE ACTIVITY FILE");
+  f.headline = core::fixed(f.headline, core::kHeadlineLength);
+
+  // NA and IGEOM from line 2 alone: a free-form read that may not run on
+  // into the first reaction line.
+  const std::optional<std::string> line2 = rt.read_line(unit);
+  int32_t na = 0;
+  if (!line2) {
+    r.status = core::ReadStatus::End;
+  } else {
+    bool given = false;
+    const core::LineSource one_line = [&]() -> std::optional<std::string> {
+      if (given) return std::nullopt;
+      given = true;
+      return *line2;
+    };
+    r = core::read_free(one_line, {&na, &f.IGEOM});
+    if (r.status == core::ReadStatus::End)
+      rt.fail(unit, "LINE 2 HOLDS FEWER THAN TWO NUMBERS, EXPECTED NA AND IGEOM");
+  }
+  if (!r.ok()) fault(rt, unit, r, "NA AND IGEOM");
+  core::check_count(unit, rt.file_name(unit), "NUMBER OF REACTION LINES NA", na, 0, max_reactions);
+
+  // The reaction line as the solving programs read it, then the cover fields.
+  const std::string layout =
+      std::string(rxline_read_layout(RxLayout::Full)) + ",1X,A2,E10.3,1X,E10.3";
+  f.lines.assign(static_cast<size_t>(na), CoverRxLine{});
+  for (int32_t i = 0; i < na; ++i) {
+    CoverRxLine& l = f.lines[static_cast<size_t>(i)];
+    core::InRefs refs = rxline_refs(l.rx, RxLayout::Full);
+    refs.add(core::Text{&l.COVSYM, COVSYM_LEN}).add(&l.COVTHK).add(&l.FOLTHK);
+    r = rt.try_read(unit, layout, refs);
+    if (!r.ok()) fault(rt, unit, r, "REACTION LINE " + std::to_string(i + 1));
+    l.rx.name = core::fixed(l.rx.name, core::kNameLength);
+    l.COVSYM = core::fixed(l.COVSYM, COVSYM_LEN);
+  }
+  return f;
 }
 
 CodeTable read_codes(core::Runtime& rt, int unit, int max_codes) {

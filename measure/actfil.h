@@ -146,6 +146,42 @@ struct TailReadSpec {
 // error of input naming the unit (exit 2).
 ActTail read_tail(core::Runtime& rt, int unit, const TailReadSpec& spec);
 
+// The activity file of the collapse program: the same file with a second
+// number on line 2 and three more fields on each reaction line.
+//   line 2           free form (on that line alone)   NA, IGEOM
+//   lines 3..2+NA    RXLINE (columns 1-40), then
+//                      42-43 COVSYM  cover symbol (A2, blank = no cover)
+//                      44-53 COVTHK  cover thickness, atoms per barn (E10.3)
+//                      55-64 FOLTHK  foil thickness, atoms per barn (E10.3)
+//   the tail         as above: ND, then ND names in columns 1-8
+// IGEOM is the incidence of the neutrons on the foils: 1 a parallel beam,
+// any other value isotropic.  A line that ends at column 40 has no cover
+// and no thicknesses (blank fields read as blank and zero).
+inline constexpr std::string_view COVER_RXLINE_LAYOUT =
+    "2A4,1P E10.3,0P F10.3,1X,I6,1X,I4,1X,A2,1P E10.3,1X,E10.3";
+inline constexpr int COVSYM_LEN = 2;
+
+struct CoverRxLine {
+  RxLine rx;
+  std::string COVSYM = std::string(COVSYM_LEN, ' ');
+  float COVTHK = 0.0F;
+  float FOLTHK = 0.0F;
+};
+
+struct CoverActFile {
+  std::string headline = std::string(core::kHeadlineLength, ' ');
+  int32_t IGEOM = 0;
+  std::vector<CoverRxLine> lines;  // NA of them
+};
+
+// Writes lines 1..2+NA (headline, "NA IGEOM" as 2I5, the reaction lines).
+void write_cover_actfil(core::Runtime& rt, int unit, const CoverActFile& file);
+// Reads lines 1..2+NA.  Every fault is an error of input naming the unit,
+// the file and the line: a line 2 with fewer than two numbers, NA outside
+// 0..max_reactions, a reaction line whose fields cannot be read, an end of
+// the file.  The tail is read after it with read_tail.
+CoverActFile read_cover_actfil(core::Runtime& rt, int unit, int max_reactions);
+
 // The reaction-code file.
 struct CodeEntry {
   std::string code = std::string(core::kNameLength, ' ');
