@@ -221,6 +221,91 @@ TEST(ActFil, FileWithoutTailEndsAtTheCountOfTheTail) {
   }
 }
 
+// The collapse program's activity file: NA and IGEOM on line 2, cover
+// symbol and thicknesses after column 40.
+TEST(CoverActFil, WriterAndReaderAgreeColumnByColumn) {
+  ScratchDir dir("coveract");
+  const std::string path = (dir / "act").string();
+  CoverActFile f;
+  f.headline = "FOILS BEHIND CADMIUM";
+  f.IGEOM = 2;
+  f.lines.resize(2);
+  f.lines[0].rx = rx("AU197NG", 1.5e-12F, 2.0F, 7925, 102);
+  f.lines[0].COVSYM = "CD";
+  f.lines[0].COVTHK = 4.635e-3F;
+  f.lines[0].FOLTHK = 1.25e-4F;
+  f.lines[1].rx = rx("FE54NP", 86.45F, 2.5F, 2625, 103);
+  {
+    core::Runtime rt;
+    rt.open(8, path, core::Status::New);
+    write_cover_actfil(rt, 8, f);
+  }
+  // A third line as a user types it, ending at column 40; then the tail.
+  write_file(
+      path, testkit::read_file(path) + "IN115NN  1.000E+00     1.000   4931    4\n 1\nPHI-TOT*\n");
+  const auto lines = read_lines(path);
+  EXPECT_EQ(lines[1], "    2    2");
+  EXPECT_EQ(lines[2], "AU197NG  1.500E-12     2.000   7925  102 CD 4.635E-03  1.250E-04");
+  EXPECT_EQ(lines[3].substr(41), "   0.000E+00  0.000E+00");
+
+  // The written count is 2; the file now holds 3 lines before its tail.
+  write_file(path, testkit::read_file(path).replace(lines[0].size() + 1, 10, "    3    2"));
+  core::Runtime rt;
+  rt.open(16, path, core::Status::Old);
+  const CoverActFile r = read_cover_actfil(rt, 16, 30);
+  EXPECT_EQ(r.headline, headline80(f.headline));
+  EXPECT_EQ(r.IGEOM, 2);
+  ASSERT_EQ(r.lines.size(), 3U);
+  EXPECT_EQ(r.lines[0].rx.name, "AU197NG ");
+  EXPECT_EQ(r.lines[0].rx.mat, 7925);
+  EXPECT_EQ(r.lines[0].COVSYM, "CD");
+  EXPECT_FLOAT_EQ(r.lines[0].COVTHK, 4.635e-3F);
+  EXPECT_FLOAT_EQ(r.lines[0].FOLTHK, 1.25e-4F);
+  EXPECT_EQ(r.lines[1].COVSYM, "  ");
+  EXPECT_EQ(r.lines[1].FOLTHK, 0.0F);
+  EXPECT_EQ(r.lines[2].rx.name, "IN115NN ");
+  EXPECT_EQ(r.lines[2].COVSYM, "  ");
+  EXPECT_EQ(r.lines[2].COVTHK, 0.0F);
+  EXPECT_EQ(r.lines[2].FOLTHK, 0.0F);
+  const ActTail t = read_tail(rt, 16, TailReadSpec{37, false, false});
+  EXPECT_EQ(t.names, (std::vector<std::string>{"PHI-TOT*"}));
+}
+
+TEST(CoverActFil, FaultsAreErrorsOfInputNamingTheLine) {
+  ScratchDir dir("coveract");
+  const std::string path = (dir / "act").string();
+  const std::string good = "FE54NP   8.645E+01     2.500   2625  103    0.000E+00  4.960E-05\n";
+  struct Case {
+    std::string label, text, where;
+  };
+  const std::vector<Case> cases = {
+      // Line 2 alone gives NA and IGEOM: the read does not run on into the
+      // first reaction line.
+      {"one number on line 2", "H\n 1\n" + good, "LINE 2"},
+      {"no line 2", "H\n", "END OF FILE"},
+      {"NA above the table", "H\n 31 1\n", "31"},
+      {"a thickness that is not a number",
+       "H\n 2 1\n" + good + "FE56NP   1.463E+00     2.973   2631  103    0.000E+00  x.960E-05\n",
+       "LINE 4"},
+      {"a cover symbol field with a text in a number field",
+       "H\n 1 1\nFE54NP   8.645E+01     2.500   2625  103 CD CD\n", "LINE 3"},
+      {"fewer reaction lines than NA", "H\n 2 1\n" + good, "REACTION LINE 2"},
+  };
+  for (const Case& c : cases) {
+    write_file(path, c.text);
+    core::Runtime rt;
+    rt.open(16, path, core::Status::Old);
+    try {
+      read_cover_actfil(rt, 16, 30);
+      ADD_FAILURE() << c.label << ": accepted";
+    } catch (const core::IoError& e) {
+      EXPECT_NE(std::string(e.what()).find("UNIT 16"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.where), std::string::npos)
+          << c.label << ": " << e.what();
+    }
+  }
+}
+
 TEST(ReactionCodes, LastEntryWinsAndMissingCodesGiveZero) {
   ScratchDir dir("codes");
   const std::string path = (dir / "codes").string();
