@@ -55,7 +55,8 @@ auto echo_stops(core::Runtime& rt, F&& f) {
   try {
     return f();
   } catch (const core::DataStop& s) {
-    if (!s.text().empty()) rt.write_line(kConsoleUnit, " " + s.text());
+    if (!s.text().empty())
+      rt.write_line(rt.is_open(kConsoleUnit) ? kConsoleUnit : core::STAR, " " + s.text());
     throw;
   }
 }
@@ -353,7 +354,7 @@ LoopSummary collapse_reactions(core::Runtime& rt, const BranokData& d, HeldOutpu
 
 [[noreturn]] void data_stop(core::Runtime& rt, const std::string& line) {
   if (rt.is_open(kListingUnit)) rt.write_line(kListingUnit, line);
-  rt.write_line(kConsoleUnit, line);
+  rt.write_line(rt.is_open(kConsoleUnit) ? kConsoleUnit : core::STAR, line);
   const size_t start = line.find_first_not_of(' ');
   throw core::DataStop(core::EXIT_DATA, start == std::string::npos ? line : line.substr(start));
 }
@@ -361,32 +362,32 @@ LoopSummary collapse_reactions(core::Runtime& rt, const BranokData& d, HeldOutpu
 // ================================================================= RDFLUF
 
 FluenceRead RDFLUF(core::Runtime& rt, int unit, int max_groups) {
-  return echo_stops(rt, [&] {
-    spectra::FluenceFile f;
-    spectra::read_fluence_headline(rt, unit, f);
-    rt.write_line(kListingUnit, " ");
-    rt.write(kListingUnit, R"(" HEADLINE INPUT FILE ",I3," :")", {unit});
-    rt.write_line(kListingUnit, " " + f.headline);
-    rt.write_line(kListingUnit, "");
-    spectra::read_fluence_modes(rt, unit, f);
-    if (f.mode == 0)
-      data_stop(rt, core::format_line(R"(" NO GROUP FLUENCE VALUES IN FILE ",I4," , MODE=",I4)",
-                                      {unit, f.mode}));
+  spectra::FluenceFile f;
+  spectra::read_fluence_headline(rt, unit, f);
+  rt.write_line(kListingUnit, " ");
+  rt.write(kListingUnit, R"(" HEADLINE INPUT FILE ",I3," :")", {unit});
+  rt.write_line(kListingUnit, " " + f.headline);
+  rt.write_line(kListingUnit, "");
+  spectra::read_fluence_modes(rt, unit, f);
+  if (f.mode == 0)
+    data_stop(rt, core::format_line(R"(" NO GROUP FLUENCE VALUES IN FILE ",I4," , MODE=",I4)",
+                                    {unit, f.mode}));
+  // Energies in MeV and values per MeV, by the file's own MODE and MEV.
+  const spectra::FluenceGroups g = echo_stops(rt, [&] {
     spectra::check_fluence_mode(rt, f);
     spectra::FluenceReadOptions opt;
     opt.min_groups = 1;
     opt.max_groups = max_groups;
     spectra::read_fluence_counts(rt, unit, f, opt);
     spectra::read_fluence_data(rt, unit, f, opt);
-    // Energies in MeV and values per MeV, by the file's own MODE and MEV.
-    const std::optional<spectra::FluenceGroups> g = spectra::fluence_groups(rt, f);
-    FluenceRead out;
-    out.N = f.n;
-    out.E = g->boundaries;
-    out.V = g->per_mev;
-    out.headline = f.headline;
-    return out;
+    return *spectra::fluence_groups(rt, f);
   });
+  FluenceRead out;
+  out.N = f.n;
+  out.E = g.boundaries;
+  out.V = g.per_mev;
+  out.headline = f.headline;
+  return out;
 }
 
 // ================================================================= OPENCL
