@@ -241,8 +241,8 @@ TEST(CoverActFil, WriterAndReaderAgreeColumnByColumn) {
     write_cover_actfil(rt, 8, f);
   }
   // A third line as a user types it, ending at column 40; then the tail.
-  write_file(
-      path, testkit::read_file(path) + "IN115NN  1.000E+00     1.000   4931    4\n 1\nPHI-TOT*\n");
+  write_file(path,
+             testkit::read_file(path) + "IN115NN  1.000E+00     1.000   4931    4\n 1\nPHI-TOT*\n");
   const auto lines = read_lines(path);
   EXPECT_EQ(lines[1], "    2    2");
   EXPECT_EQ(lines[2], "AU197NG  1.500E-12     2.000   7925  102 CD 4.635E-03  1.250E-04");
