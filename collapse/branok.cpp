@@ -21,8 +21,8 @@ namespace vorn::collapse {
 
 namespace {
 
+using core::fixed;
 using core::Values;
-using library::fixed;
 
 // A foil thinner than this (atoms per barn) does not shield itself.
 constexpr float kSelfShieldingLimit = 1.0E-20f;
@@ -40,12 +40,14 @@ void prompt(core::Runtime& rt, std::initializer_list<const char*> lines) {
 }
 
 // A file name answered on the console (A20).
-std::string ask_name(core::Runtime& rt) { return rt.read_text(kConsoleUnit, kFileNameLen); }
+std::string ask_name(core::Runtime& rt) {
+  return rt.read_text(kConsoleUnit, core::kFileNameLength);
+}
 
 // The listing line that echoes a file name: the label blank-filled to 44
 // characters, then the name as A20.
 void echo_name(core::Runtime& rt, std::string_view label, const std::string& name) {
-  rt.write_line(kListingUnit, fixed(label, 44) + fixed(name, kFileNameLen));
+  rt.write_line(kListingUnit, fixed(label, 44) + fixed(name, core::kFileNameLength));
 }
 
 // A stop raised by a shared reader has put its message on the listing;
@@ -55,8 +57,7 @@ auto echo_stops(core::Runtime& rt, F&& f) {
   try {
     return f();
   } catch (const core::DataStop& s) {
-    if (!s.text().empty())
-      rt.write_line(rt.is_open(kConsoleUnit) ? kConsoleUnit : core::STAR, " " + s.text());
+    if (!s.text().empty()) rt.write_line(core::STAR, " " + s.text());
     throw;
   }
 }
@@ -106,8 +107,9 @@ PlotSet histogram_plot(std::span<const float> bounds, std::span<const float> cho
 void require_finite(core::Runtime& rt, float v, const std::string& file, const std::string& item,
                     int group) {
   if (std::isfinite(v)) return;
-  data_stop(rt, " " + file + ": " + item + " OF GROUP " + std::to_string(group) +
-                    " IS NOT A FINITE 32-BIT REAL. STOP");
+  core::data_stop(rt, kStopTo,
+                  " " + file + ": " + item + " OF GROUP " + std::to_string(group) +
+                      " IS NOT A FINITE 32-BIT REAL. STOP");
 }
 
 // The coarse-group fluence file (unit 17), a fluence file whose readers
@@ -123,7 +125,7 @@ void write_coarse_fluence(core::Runtime& rt, int unit, const std::string& headli
                           std::span<const float> ESAIL, std::span<const float> per_mev,
                           std::span<const float> plotted) {
   const int32_t kg = static_cast<int32_t>(per_mev.size());
-  rt.write(unit, measure::HEADLINE_LAYOUT, measure::headline_values(headline));
+  rt.write(unit, measure::HEADLINE_LAYOUT, core::words(headline, core::kHeadlineWords));
   rt.write(unit, R"(" ",2(I4,","))", {1, 1});
   rt.write(unit, R"(" ",3(I4,","),1P,E12.4)", {1, kg, kg, ESAIL[static_cast<size_t>(kg)]});
   for (size_t k = 0; k < per_mev.size(); ++k)
@@ -135,9 +137,18 @@ void write_held(core::Runtime& rt, const BranokData& d, const HeldOutput& out) {
   library::write_xslibf(rt, kLibfUnit, out.matrix);
   library::write_xslibb(rt, kLibbUnit, out.matrix, library::kCoverCodeBytesBuilder);
   const std::string blanks(spectra::kPlotTitleLength, ' ');
-  for (const PlotSet& p : out.plots)
-    spectra::WRPLOT(rt, p.x, p.y, p.y, static_cast<int32_t>(p.x.size()), p.control1, 1, 1, 1.0f,
-                    p.control4, p.title1, blanks, 1);
+  for (const PlotSet& p : out.plots) {
+    spectra::PlotSet set;
+    set.x = p.x;
+    set.y = p.y;
+    set.z = p.y;
+    set.n = static_cast<int32_t>(p.x.size());
+    set.control1 = p.control1;
+    set.control4 = p.control4;
+    set.title1 = p.title1;
+    set.title2 = blanks;
+    spectra::WRPLOT(rt, set);
+  }
 }
 
 // ------------------------------------------------------------ steps
@@ -148,8 +159,8 @@ void ask_weighting_name(core::Runtime& rt, BranokData& d) {
                         " 2A4-INPUT, ATTENTION ! CAPITAL LETTERS !"})
     rt.write_line(kConsoleUnit, l);
   std::string name;
-  rt.read(kConsoleUnit, "A8", {core::Text{&name, kNameLen}});
-  d.weighting_name = fixed(name, kNameLen);
+  rt.read(kConsoleUnit, "A8", {core::Text{&name, core::kNameLength}});
+  d.weighting_name = fixed(name, core::kNameLength);
   rt.write_line(kListingUnit, " GROUP STRUCTURE WEIGHTED WITH THE CROSS SECTION OF");
   rt.write_line(kListingUnit, " " + d.weighting_name);
 }
@@ -352,13 +363,6 @@ LoopSummary collapse_reactions(core::Runtime& rt, const BranokData& d, HeldOutpu
 
 }  // namespace
 
-[[noreturn]] void data_stop(core::Runtime& rt, const std::string& line) {
-  if (rt.is_open(kListingUnit)) rt.write_line(kListingUnit, line);
-  rt.write_line(rt.is_open(kConsoleUnit) ? kConsoleUnit : core::STAR, line);
-  const size_t start = line.find_first_not_of(' ');
-  throw core::DataStop(core::EXIT_DATA, start == std::string::npos ? line : line.substr(start));
-}
-
 // ================================================================= RDFLUF
 
 FluenceRead RDFLUF(core::Runtime& rt, int unit, int max_groups) {
@@ -370,8 +374,8 @@ FluenceRead RDFLUF(core::Runtime& rt, int unit, int max_groups) {
   rt.write_line(kListingUnit, "");
   spectra::read_fluence_modes(rt, unit, f);
   if (f.mode == 0)
-    data_stop(rt, core::format_line(R"(" NO GROUP FLUENCE VALUES IN FILE ",I4," , MODE=",I4)",
-                                    {unit, f.mode}));
+    core::data_stop(rt, kStopTo, R"(" NO GROUP FLUENCE VALUES IN FILE ",I4," , MODE=",I4)",
+                    {unit, f.mode});
   // Energies in MeV and values per MeV, by the file's own MODE and MEV.
   const spectra::FluenceGroups g = echo_stops(rt, [&] {
     spectra::check_fluence_mode(rt, f);
@@ -458,14 +462,14 @@ void OPENCL(core::Runtime& rt, BranokData& d) {
   rt.write(kListingUnit, R"(" MMODE=",I4)", {d.MMODE});
   rt.write_line(kListingUnit, "");
   if (d.MMODE < 1 || d.MMODE > 4)
-    data_stop(rt, core::format_line(R"(" MMODE=",I6," IS NOT 1, 2, 3 OR 4. STOP")", {d.MMODE}));
+    core::data_stop(rt, kStopTo, R"(" MMODE=",I6," IS NOT 1, 2, 3 OR 4. STOP")", {d.MMODE});
 
   if (d.MMODE == 1) {
     prompt(rt, {" NAME OF FILE 18, OLD FLUENCE FILE FOR ENERGIES ?",
                 " (FOR THE NEW ENERGY STRUCTURE ) "});
     name = ask_name(rt);
     rt.open(kEnergiesUnit, name, core::Status::Old);
-    rt.write_line(kListingUnit, " ENERGIES FROM FILE 18:   " + fixed(name, kFileNameLen));
+    rt.write_line(kListingUnit, " ENERGIES FROM FILE 18:   " + fixed(name, core::kFileNameLength));
   }
 }
 
@@ -493,12 +497,11 @@ void RDACTB(core::Runtime& rt, BranokData& d) {
     // A thickness is an amount of matter: a negative one is no cover or foil
     // the factors can describe.
     if (l.COVTHK < 0.0f || l.FOLTHK < 0.0f)
-      data_stop(
-          rt,
-          core::format_line(
-              R"(" LINE",I4," OF FILE 16 (",A8,"): NEGATIVE ",A," THICKNESS",1P,E11.3,". STOP")",
-              {i + 3, l.rx.name, l.COVTHK < 0.0f ? "COVER" : "FOIL",
-               l.COVTHK < 0.0f ? l.COVTHK : l.FOLTHK}));
+      core::data_stop(
+          rt, kStopTo,
+          R"(" LINE",I4," OF FILE 16 (",A8,"): NEGATIVE ",A," THICKNESS",1P,E11.3,". STOP")",
+          {i + 3, l.rx.name, l.COVTHK < 0.0f ? "COVER" : "FOIL",
+           l.COVTHK < 0.0f ? l.COVTHK : l.FOLTHK});
     NameEntry e;
     e.name = l.rx.name;
     e.COVSYM = l.COVSYM;
@@ -508,7 +511,7 @@ void RDACTB(core::Runtime& rt, BranokData& d) {
   }
   for (const std::string& n : tail.names) {
     NameEntry e;
-    e.name = fixed(n, kNameLen);
+    e.name = fixed(n, core::kNameLength);
     d.names.push_back(e);
   }
 }
@@ -522,21 +525,20 @@ void RDXSHD(core::Runtime& rt, BranokData& d) {
   d.NL = h.nl;
   d.NSKIP = 2 * static_cast<int32_t>(d.covers.size()) + 4;
   if (const int g = library::non_ascending_group(d.E); g != 0)
-    data_stop(
-        rt, core::format_line(R"(" GROUP",I5," OF FILE 15: BOUNDARIES NOT ASCENDING. STOP")", {g}));
+    core::data_stop(rt, kStopTo, R"(" GROUP",I5," OF FILE 15: BOUNDARIES NOT ASCENDING. STOP")",
+                    {g});
   if (d.MFEIN == 1) {
     if (static_cast<int32_t>(d.fluence51.size()) != d.M())
-      data_stop(rt, core::format_line(
-                        R"(" FILE 51 HAS",I5," GROUPS, THE CROSS SECTION FILE 15",I5,". STOP")",
-                        {static_cast<int>(d.fluence51.size()), d.M()}));
+      core::data_stop(rt, kStopTo,
+                      R"(" FILE 51 HAS",I5," GROUPS, THE CROSS SECTION FILE 15",I5,". STOP")",
+                      {static_cast<int>(d.fluence51.size()), d.M()});
     // The values of file 51 group by group on the boundaries of file 15.
     d.phi = d.fluence51;
   } else {
     if (!(d.E[0] > 0.0f))
-      data_stop(rt,
-                core::format_line(
-                    R"(" 1/E WEIGHTING NEEDS A LOWEST BOUNDARY ABOVE 0, E(1)=",1P,E12.4,". STOP")",
-                    {d.E[0]}));
+      core::data_stop(
+          rt, kStopTo,
+          R"(" 1/E WEIGHTING NEEDS A LOWEST BOUNDARY ABOVE 0, E(1)=",1P,E12.4,". STOP")", {d.E[0]});
     d.phi = inverse_e_weights(d.E);
   }
 }

@@ -56,10 +56,6 @@ void OPENCL(core::Runtime& rt, BranokData& d);
 void RDACTB(core::Runtime& rt, BranokData& d);
 void RDXSHD(core::Runtime& rt, BranokData& d);
 
-// The stop after a message about the data: the line (with its carriage
-// control) on the listing and the console, then exit 1.
-[[noreturn]] void data_stop(core::Runtime& rt, const std::string& line);
-
 // The whole run.
 void BRANOK(core::Runtime& rt);
 

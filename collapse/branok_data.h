@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "core/stop.h"
+#include "core/text.h"
 #include "library/xslib.h"
 
 namespace vorn::collapse {
 
 // Units.
-inline constexpr int kConsoleUnit = 5;
-inline constexpr int kListingUnit = 6;
+using core::kConsoleUnit;
+using core::kListingUnit;
 inline constexpr int kXsUnit = 15;         // binary cross-section file (input)
 inline constexpr int kActivityUnit = 16;   // activity file with the cover fields
 inline constexpr int kCoarseFluUnit = 17;  // coarse-group fluence file (output)
@@ -27,13 +29,14 @@ inline constexpr int kMaxReactionLines = 30;
 inline constexpr int kMaxNames = 40;
 inline constexpr int kMaxCovers = 4;
 
-inline constexpr int kNameLen = 8;
-inline constexpr int kFileNameLen = 20;
+// A stop after a message about the data shows the message on the listing
+// and on the console.
+inline constexpr core::StopTo kStopTo = core::StopTo::Both;
 
 // One entry of the name list: a reaction line of the activity file, or one
 // of the further names of its tail (no cover, no thicknesses).
 struct NameEntry {
-  std::string name = std::string(kNameLen, ' ');
+  std::string name = std::string(core::kNameLength, ' ');
   std::string COVSYM = "  ";  // cover symbol, blank = no cover
   float COVTHK = 0.0f;        // cover atoms per barn
   float FOLTHK = 0.0f;        // foil atoms per barn
@@ -43,10 +46,10 @@ struct BranokData {
   // Dialogue.
   int32_t MFEIN = 0;  // 0: 1/E weighting; 1: fine fluence of file 51
   int32_t MMODE = 0;  // source of the coarse structure, 1..4
-  std::string weighting_name = std::string(kNameLen, ' ');  // MMODE 3
+  std::string weighting_name = std::string(core::kNameLength, ' ');  // MMODE 3
 
   // Activity file.
-  std::string headline = std::string(80, ' ');
+  std::string headline = std::string(core::kHeadlineLength, ' ');
   int32_t IGEOM = 0;  // 1 beam incidence, otherwise isotropic
   std::vector<NameEntry> names;
 

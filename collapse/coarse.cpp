@@ -247,17 +247,18 @@ void equal_weight(core::Runtime& rt, BranokData& d) {
   EqugrpResult res = EQUGRP(d.E, W, kg);
   if (!(res.TOTAL > 0.0)) {
     if (d.MMODE == 3 && !matched)
-      data_stop(rt, " WEIGHTING FUNCTION " + d.weighting_name +
-                        " IS NONE OF THE INPUT REACTIONS ON FILE 15. STOP");
-    data_stop(rt, core::format_line(
-                      R"(" TOTAL WEIGHT OF THE FINE GROUPS NOT ABOVE 0:",1P,E12.4,". STOP")",
-                      {res.TOTAL}));
+      core::data_stop(rt, kStopTo,
+                      " WEIGHTING FUNCTION " + d.weighting_name +
+                          " IS NONE OF THE INPUT REACTIONS ON FILE 15. STOP");
+    core::data_stop(rt, kStopTo,
+                    R"(" TOTAL WEIGHT OF THE FINE GROUPS NOT ABOVE 0:",1P,E12.4,". STOP")",
+                    {res.TOTAL});
   }
   rt.write(kListingUnit, R"(" MI,STEP,SUM ",I5,E12.3,2X,E12.3,2X)", {res.MI, res.STEP, res.SUM});
   if (res.MI < kg)
-    data_stop(rt, core::format_line(
-                      R"(" ONLY",I5," OF",I5," BOUNDARIES OF EQUAL WEIGHT COULD BE PLACED. STOP")",
-                      {res.MI, kg + 1}));
+    core::data_stop(rt, kStopTo,
+                    R"(" ONLY",I5," OF",I5," BOUNDARIES OF EQUAL WEIGHT COULD BE PLACED. STOP")",
+                    {res.MI, kg + 1});
   d.KG = kg;
   d.ESAIL = std::move(res.ESAIL);
 }
@@ -276,7 +277,7 @@ void from_intervals(core::Runtime& rt, BranokData& d) {
   std::vector<float> esail;
   for (;;) {
     if (const std::string fault = interval_fault(e1, e2, number, lin); !fault.empty())
-      data_stop(rt, fault);
+      core::data_stop(rt, kStopTo, fault);
     core::check_count(kConsoleUnit, rt.file_name(kConsoleUnit),
                       "NUMBER OF COARSE GROUPS KG (SUM OF THE NUMBERS)",
                       static_cast<long long>(p) + number, 1, kMaxCoarseGroups);
@@ -309,11 +310,10 @@ void build_coarse_structure(core::Runtime& rt, BranokData& d) {
       break;
   }
   if (const int g = library::non_ascending_group(d.ESAIL); g != 0)
-    data_stop(
-        rt,
-        core::format_line(
-            R"(" COARSE GROUP",I5,": BOUNDARIES NOT ASCENDING (",1P,E12.4," TO ",E12.4,"). STOP")",
-            {g, d.ESAIL[static_cast<size_t>(g) - 1], d.ESAIL[static_cast<size_t>(g)]}));
+    core::data_stop(
+        rt, kStopTo,
+        R"(" COARSE GROUP",I5,": BOUNDARIES NOT ASCENDING (",1P,E12.4," TO ",E12.4,"). STOP")",
+        {g, d.ESAIL[static_cast<size_t>(g) - 1], d.ESAIL[static_cast<size_t>(g)]});
 }
 
 }  // namespace vorn::collapse

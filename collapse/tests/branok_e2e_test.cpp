@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/testkit/testkit.h"
+#include "core/text.h"
 #include "core/units.h"
 #include "library/xslib.h"
 #include "measure/actfil.h"
@@ -65,8 +66,8 @@ library::Library fixture_library(std::vector<float> e = kE) {
   lib.covers.push_back({"CD", kCd});
   for (const auto& f : kReactions) {
     library::Reaction r;
-    r.short_name = library::fixed(f.name, 8);
-    r.long_name = library::fixed(f.long_name, 16);
+    r.short_name = core::fixed(f.name, core::kNameLength);
+    r.long_name = core::fixed(f.long_name, 16);
     r.lam = 0.5f;
     r.unit_text = "BARN    ";
     r.mat = f.mat;
@@ -304,7 +305,7 @@ TEST(Branok, FluenceFileStructureWithFileWeighting) {
   // value (the smallest positive one where the fluence is 0).
   const auto flu = read_lines(dir / "out.flu");
   ASSERT_EQ(flu.size(), 8U);
-  EXPECT_EQ(flu[0], measure::headline80("BRANOK TEST FIXTURE"));
+  EXPECT_EQ(flu[0], core::fixed("BRANOK TEST FIXTURE", core::kHeadlineLength));
   EXPECT_EQ(flu[1], "    1,   1,");
   EXPECT_EQ(flu[2], "    1,   5,   5,  1.4000E+01");
   EXPECT_EQ(flu[3], "  0.25000E+00,    0.00000E+00,    0.93750E+00,   ");
@@ -619,7 +620,7 @@ TEST(Branok, ShippedTapeOnTheDemoGroupsAgreesWithTheIndependentCollapse) {
   act.IGEOM = 1;
   for (const char* n : {"FE54N2N", "FE54NP", "FE54NA", "FE56NP"}) {
     measure::CoverRxLine l;
-    l.rx.name = measure::name8(n);
+    l.rx.name = core::fixed(n, core::kNameLength);
     act.lines.push_back(l);
   }
   {

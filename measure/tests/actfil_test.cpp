@@ -253,7 +253,7 @@ TEST(CoverActFil, WriterAndReaderAgreeColumnByColumn) {
   core::Runtime rt;
   rt.open(16, path, core::Status::Old);
   const CoverActFile r = read_cover_actfil(rt, 16, 30);
-  EXPECT_EQ(r.headline, headline80(f.headline));
+  EXPECT_EQ(r.headline, core::fixed(f.headline, core::kHeadlineLength));
   EXPECT_EQ(r.IGEOM, 2);
   ASSERT_EQ(r.lines.size(), 3U);
   EXPECT_EQ(r.lines[0].rx.name, "AU197NG ");
