@@ -67,7 +67,7 @@ auto echo_stops(core::Runtime& rt, F&& f) {
 // A plot data set, held until the run has passed every check (Y = Z in all
 // of BRANOK's data sets; control 2, 3 and 5 are 1, the real control 1.0,
 // title 2 twenty blanks).
-struct PlotSet {
+struct HeldPlot {
   std::vector<float> x;
   std::vector<float> y;
   int32_t control1 = 0;
@@ -80,14 +80,14 @@ struct HeldOutput {
   std::vector<float> per_mev;  // coarse fluence per MeV
   std::vector<float> plotted;  // third column of unit 17
   library::Library matrix;     // the coarse response matrix
-  std::vector<PlotSet> plots;
+  std::vector<HeldPlot> plots;
 };
 
 // The plot of a histogram from its first group above 1.0E-24: X the lower
 // boundaries from there and the upper boundary of the last group.  A
 // histogram without such a group is one point at the top boundary.
-PlotSet histogram_plot(std::span<const float> bounds, std::span<const float> chosen_by,
-                       std::span<const float> values) {
+HeldPlot histogram_plot(std::span<const float> bounds, std::span<const float> chosen_by,
+                        std::span<const float> values) {
   const size_t n = values.size();
   size_t first = n;
   for (size_t j = 0; j < n; ++j)
@@ -95,7 +95,7 @@ PlotSet histogram_plot(std::span<const float> bounds, std::span<const float> cho
       first = j;
       break;
     }
-  PlotSet p;
+  HeldPlot p;
   p.x.assign(bounds.begin() + static_cast<long>(first), bounds.begin() + static_cast<long>(n) + 1);
   p.y.assign(n - first + 1, 0.0f);
   for (size_t j = first; j < n; ++j) p.y[j - first] = values[j];
@@ -137,7 +137,7 @@ void write_held(core::Runtime& rt, const BranokData& d, const HeldOutput& out) {
   library::write_xslibf(rt, kLibfUnit, out.matrix);
   library::write_xslibb(rt, kLibbUnit, out.matrix, library::kCoverCodeBytesBuilder);
   const std::string blanks(spectra::kPlotTitleLength, ' ');
-  for (const PlotSet& p : out.plots) {
+  for (const HeldPlot& p : out.plots) {
     spectra::PlotSet set;
     set.x = p.x;
     set.y = p.y;
@@ -312,7 +312,7 @@ LoopSummary collapse_reactions(core::Runtime& rt, const BranokData& d, HeldOutpu
     rt.write(kListingUnit,
              R"(" ",/," *** FINE SPECTRUM****  ",A8,/," <SIG>=",E12.5,"   <PHI>=",E12.4,/)",
              {e.name, rc.T / rc.V, rc.V});
-    PlotSet fine = histogram_plot(d.E, r.values, r.values);
+    HeldPlot fine = histogram_plot(d.E, r.values, r.values);
     fine.control4 = 0;
     fine.title1 = e.name;
     out.plots.push_back(fine);
@@ -320,7 +320,7 @@ LoopSummary collapse_reactions(core::Runtime& rt, const BranokData& d, HeldOutpu
       std::vector<float> shielded(static_cast<size_t>(m));
       for (size_t j = 0; j < shielded.size(); ++j)
         shielded[j] = static_cast<float>(static_cast<double>(r.values[j]) * rc.F[j]);
-      PlotSet p = histogram_plot(d.E, r.values, shielded);
+      HeldPlot p = histogram_plot(d.E, r.values, shielded);
       p.control1 = 0;
       p.control4 = 0;
       p.title1 = "SHIELDED";
@@ -352,7 +352,7 @@ LoopSummary collapse_reactions(core::Runtime& rt, const BranokData& d, HeldOutpu
     library::Reaction coarse = r;
     coarse.values = rc.S;
     out.matrix.reactions.push_back(std::move(coarse));
-    PlotSet cp = histogram_plot(d.ESAIL, rc.S, rc.S);
+    HeldPlot cp = histogram_plot(d.ESAIL, rc.S, rc.S);
     cp.control1 = 0;
     cp.control4 = 1;
     cp.title1 = "COARSE VALUES";
