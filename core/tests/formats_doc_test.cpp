@@ -169,6 +169,13 @@ TEST(FormatsDocument, FixedFieldsOfTheTextFiles) {
       {"demo/fe-cf252.act", 4, 37, 40, "I4", "103"},
       {"demo/fe-cf252.act", 8, 1, 8, "A8", "FE56NP"},
       {"demo/fe-cf252.act", 11, 1, 8, "A8", "FE54NP"},
+      // BRANOK's activity file: the cover fields after column 40.
+      {"examples/branok.act", 3, 1, 8, "A8", "FE54N2N"},
+      {"examples/branok.act", 3, 42, 43, "A2", ""},
+      {"examples/branok.act", 3, 44, 53, "E10.3", "0.0"},
+      {"examples/branok.act", 3, 55, 64, "E10.3", "4.960E-05"},
+      {"examples/branok.act", 6, 55, 64, "E10.3", "7.790E-04"},
+      {"examples/branok.act", 8, 1, 8, "A8", "PHI-TOT*"},
       // The covariance files.
       {"demo/fe-cf252.actcov", 3, 11, 20, "1P,E10.3", "2.5"},
       {"demo/fe-cf252.actcov", 4, 11, 15, "I5", "1000"},
@@ -204,6 +211,9 @@ TEST(FormatsDocument, FixedFieldsOfTheTextFiles) {
       {"demo/fe.xsccov", 1, 26, 30, "I5", "14"},
       {"demo/fe.xsccov", 1, 31, 35, "I5", "15"},
       {"demo/fe.xsccov", 2, 11, 20, "E10.3", "5.633E-03"},
+      // BRANOK's coarse library: no covers, the five reactions written.
+      {"demo/fe-branok.xslibf", 4, 1, 10, "I10", "0"},
+      {"demo/fe-branok.xslibf", 5, 1, 10, "I10", "5"},
   };
   for (const FieldCase& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.line) + " columns " +
@@ -281,6 +291,13 @@ TEST(FormatsDocument, FreeFormLines) {
       {"demo/fe-resp640.flu", 3, 5, "0"},    // IUN, before three columns
       {"demo/fe-resp640.flu", 4, 2, "6.5125E-03"},
       {"demo/fe-resp640.flu", 4, 3, "6.5101E-03"},
+      {"examples/branok.act", 2, 1, "4"},  // NA
+      {"examples/branok.act", 2, 2, "1"},  // IGEOM
+      {"examples/branok.act", 7, 1, "1"},  // ND of the tail
+      {"demo/fe-branok.flu", 2, 1, "1"},
+      {"demo/fe-branok.flu", 3, 4, "20.0"},
+      {"demo/fe-branok.flu", 4, 2, "0.42865E+00"},
+      {"demo/fe-branok.flu", 4, 3, "0.42865E+00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.line));
@@ -294,8 +311,9 @@ TEST(FormatsDocument, FreeFormLines) {
     std::snprintf(buf, sizeof buf, "%.9g", v.back());
     expect_value(buf, c.value);
   }
-  // Line 3 of a fluence file without IUN holds four values (PRUVEK, KLEDON).
-  for (const char* f : {"demo/pruvek.flu", "demo/kledon.flu"}) {
+  // Line 3 of a fluence file without IUN holds four values (PRUVEK, KLEDON,
+  // BRANOK).
+  for (const char* f : {"demo/pruvek.flu", "demo/kledon.flu", "demo/fe-branok.flu"}) {
     const std::string text = line_of(f, 3);
     const core::LineSource src = one_line(text);
     std::vector<double> v(5, -1.0);
