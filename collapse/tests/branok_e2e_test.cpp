@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +94,7 @@ struct ActOptions {
   float covthk = kCovthk;
   float folthk = kFolthk;
   std::string tail = " 4\nZERO\nMISSING\nDOSE-EQU\nDOSE-XYZ\n";
+  std::string covsym = "CD";
 };
 
 // Reaction lines ONE, THRESH and FOIL (behind CD, self-shielded); the tail
@@ -105,7 +107,7 @@ std::string activity_text(const ActOptions& o = {}) {
   f.lines[0].rx.name = "ONE     ";
   f.lines[1].rx.name = "THRESH  ";
   f.lines[2].rx.name = "FOIL    ";
-  f.lines[2].COVSYM = "CD";
+  f.lines[2].COVSYM = o.covsym;
   f.lines[2].COVTHK = o.covthk;
   f.lines[2].FOLTHK = o.folthk;
   ScratchDir tmp("branok-act");
@@ -187,12 +189,13 @@ double integral(const V& x, double lo, double hi) {
   return s;
 }
 
-// Beam incidence: exp(-a) (1 - exp(-b))/b in each fine group of FOIL.
-V foil_factors() {
+// Beam incidence: exp(-a) (1 - exp(-b))/b in each fine group of FOIL
+// (without its cover: a = 0).
+V foil_factors(bool cover = true) {
   V f;
   const auto& s = reaction("FOIL").sigma;
   for (size_t j = 0; j < s.size(); ++j) {
-    const double a = kCd[j] * static_cast<double>(kCovthk);
+    const double a = cover ? kCd[j] * static_cast<double>(kCovthk) : 0.0;
     const double b = s[j] * static_cast<double>(kFolthk);
     f.push_back(std::exp(-a) * (1 - std::exp(-b)) / b);
   }
@@ -465,6 +468,50 @@ TEST(Branok, IntervalsFromTheConsole) {
   const auto foil = find_in_libb(dir / "out.xslibb", "FOIL    ");
   const V want = coarse_values("FOIL", inverse_e_weight(), esail, foil_factors());
   for (size_t k = 0; k < 5; ++k) expect_near_rel(foil[k], want[k], 1E-6, "FOIL");
+}
+
+TEST(Branok, IncidenceAndCoversOfTheFoil) {
+  const std::string a = answers(0, 4, "0.5, 12.0, 4, 1\n0.0, 0, 0\n");
+  auto run = [&](const ActOptions& o, const std::string& tag) {
+    auto dir = std::make_unique<ScratchDir>("branok-" + tag);
+    write_inputs(*dir);
+    write_file(*dir / "act.txt", activity_text(o));
+    const auto r = run_program("branok", a, dir->path());
+    EXPECT_EQ(r.exit_code, 0) << tag << r.err;
+    return dir;
+  };
+  const auto iso2 = run({2}, "iso2");
+  const auto iso0 = run({0}, "iso0");
+  // IGEOM 0 is isotropic incidence too, without the shielding report.
+  EXPECT_EQ(read_file(*iso2 / "out.xslibb"), read_file(*iso0 / "out.xslibb"));
+  EXPECT_EQ(count_lines_with(read_lines(*iso2 / "out.lst"), " SHIELDING FACTOR:"), 1);
+  EXPECT_EQ(count_lines_with(read_lines(*iso2 / "out.lst"), "  ISOTROPIC INCIDENCE"), 1);
+  EXPECT_EQ(count_lines_with(read_lines(*iso0 / "out.lst"), " SHIELDING FACTOR:"), 0);
+
+  // A cover symbol that is not on the file: the message, no cover, the
+  // foil's self-shielding alone, and still the line of the cover.
+  ActOptions gd;
+  gd.covsym = "GD";
+  const auto beam_gd = run(gd, "gd");
+  const auto lst = read_lines(*beam_gd / "out.lst");
+  EXPECT_EQ(count_lines_with(lst, " COVER MATERIAL GD NOT ON CROSS SECTION FILE,"), 1);
+  EXPECT_EQ(count_lines_with(lst, " NO COVER ASSUMED"), 1);
+  EXPECT_EQ(count_lines_with(lst, "  SHIELDING BY GD"), 1);
+  std::vector<float> esail;
+  const auto foil = find_in_libb(*beam_gd / "out.xslibb", "FOIL    ", &esail);
+  const V want = coarse_values("FOIL", inverse_e_weight(), esail, foil_factors(false));
+  ASSERT_EQ(foil.size(), want.size());
+  for (size_t k = 0; k < want.size(); ++k) expect_near_rel(foil[k], want[k], 1E-6, "FOIL");
+
+  // MFEIN other than 0 and 1 reads file 51 and still weights with 1/E.
+  ScratchDir two("branok-mfein2");
+  write_inputs(two);
+  write_file(two / "act.txt", activity_text(gd));
+  ASSERT_EQ(
+      run_program("branok", answers(2, 4, "0.5, 12.0, 4, 1\n0.0, 0, 0\n"), two.path()).exit_code,
+      0);
+  EXPECT_EQ(read_file(two / "out.xslibb"), read_file(*beam_gd / "out.xslibb"));
+  EXPECT_EQ(count_lines_with(read_lines(two / "out.lst"), " HEADLINE INPUT FILE  51 :"), 1);
 }
 
 TEST(Branok, BothCoverCodeWidthsGiveOneResult) {
