@@ -166,6 +166,16 @@ ReadResult read_free(const LineSource& next_line, const InRefs& list) {
   return {};
 }
 
+ReadResult read_free_line(const std::string& line, const InRefs& list) {
+  bool given = false;
+  const LineSource one = [&]() -> std::optional<std::string> {
+    if (given) return std::nullopt;
+    given = true;
+    return line;
+  };
+  return read_free(one, list);
+}
+
 namespace {
 
 std::string shortest(double d, bool is_float) {

@@ -20,6 +20,11 @@ namespace vorn::core {
 
 ReadResult read_free(const LineSource& next_line, const InRefs& list);
 
+// One free-form read confined to the one record `line`: it never runs on
+// into the next record, so a record with fewer values than the list gives
+// End (the variables read keep their new values).
+ReadResult read_free_line(const std::string& line, const InRefs& list);
+
 // One record of free-form output: a leading blank, then the values
 // separated by blanks; reals with enough digits to be read back exactly.
 std::string write_free(const Values& list);

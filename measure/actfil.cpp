@@ -162,13 +162,7 @@ CoverActFile read_cover_actfil(core::Runtime& rt, int unit, int max_reactions) {
   if (!line2) {
     r.status = core::ReadStatus::End;
   } else {
-    bool given = false;
-    const core::LineSource one_line = [&]() -> std::optional<std::string> {
-      if (given) return std::nullopt;
-      given = true;
-      return *line2;
-    };
-    r = core::read_free(one_line, {&na, &f.IGEOM});
+    r = core::read_free_line(*line2, {&na, &f.IGEOM});
     if (r.status == core::ReadStatus::End)
       rt.fail(unit, "LINE 2 HOLDS FEWER THAN TWO NUMBERS, EXPECTED NA AND IGEOM");
   }

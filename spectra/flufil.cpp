@@ -122,18 +122,6 @@ std::string next_line(core::Runtime& rt, FluenceFile& f, const std::string& what
   return *line;
 }
 
-// One free-form read confined to one line: the status tells whether the
-// line held enough values (End when it holds fewer).
-core::ReadResult read_line_once(const std::string& line, const core::InRefs& refs) {
-  bool given = false;
-  core::LineSource source = [&]() -> std::optional<std::string> {
-    if (given) return std::nullopt;
-    given = true;
-    return line;
-  };
-  return core::read_free(source, refs);
-}
-
 // The same, each real read twice: as a 32-bit real into narrow[k] (k its
 // place in the list; a value a 32-bit real cannot hold is refused, as
 // every reader of the package refuses it) and as a 64-bit real into its
@@ -148,9 +136,9 @@ core::ReadResult read_values(const std::string& line, const core::InRefs& refs,
     else
       first.add(refs.refs()[k]);
   }
-  const core::ReadResult r = read_line_once(line, first);
+  const core::ReadResult r = core::read_free_line(line, first);
   if (!r.ok()) return r;
-  return read_line_once(line, refs);
+  return core::read_free_line(line, refs);
 }
 
 [[noreturn]] void bad_line(core::Runtime& rt, const FluenceFile& f, const std::string& what,
@@ -179,7 +167,7 @@ void read_fluence_headline(core::Runtime& rt, int unit, FluenceFile& f) {
 void read_fluence_modes(core::Runtime& rt, int unit, FluenceFile& f) {
   f.unit = unit;
   const std::string line = next_line(rt, f, "MODE, MEV");
-  const core::ReadResult r = read_line_once(line, {&f.mode, &f.mev});
+  const core::ReadResult r = core::read_free_line(line, {&f.mode, &f.mev});
   if (!r.ok()) bad_line(rt, f, "MODE, MEV", r);
 }
 
