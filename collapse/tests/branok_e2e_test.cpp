@@ -22,6 +22,7 @@
 #include "core/units.h"
 #include "library/xslib.h"
 #include "measure/actfil.h"
+#include "spectra/flufil.h"
 #include "unfold/findrx.h"
 
 namespace vorn::collapse {
@@ -323,6 +324,17 @@ TEST(Branok, FluenceFileStructureWithFileWeighting) {
     expect_near_rel(v[2], per_mev[k] > 0 ? per_mev[k] : 0.9375, 1E-5, "plotted value");
   }
 
+  // The fluence readers of the package take the file as any other.
+  {
+    core::Runtime rt;
+    rt.open(14, (dir / "out.flu").string(), core::Status::Old);
+    const spectra::FluenceFile f = spectra::read_fluence_file(rt, 14);
+    const auto g = spectra::fluence_groups(rt, f);
+    ASSERT_TRUE(g.has_value());
+    EXPECT_EQ(g->boundaries, kFile18);
+    for (size_t k = 0; k < 5; ++k) expect_near_rel(g->per_mev[k], per_mev[k], 1E-5, "read back");
+  }
+
   // Listing: both averages of the unit cross section are 1; the missing
   // entry is reported once; the closing lines count the groups without
   // values below the first one written, and the console says so.
@@ -545,6 +557,8 @@ TEST(Branok, StopsLeaveNoResultFiles) {
   five_covers.covers.assign(5, {"CD", kCd});
   library::Library falling = fixture_library({0.5f, 1, 2, 3, 3, 6, 8, 10, 12});
   library::Library from_zero = fixture_library({0.0f, 1, 2, 3, 4, 6, 8, 10, 12});
+  library::Library huge = fixture_library();
+  huge.reactions[0].values.assign(8, 3.0e38f);  // times a weight of 2 per MeV: beyond range
   std::string many_names = activity_text({1, kCovthk, kFolthk, " 38\n"});
   for (int i = 0; i < 38; ++i) many_names += "ONE\n";
   std::string big_fine = "BIG\n 1, 1,\n 1, 641, 641, 20.0\n";
@@ -578,6 +592,8 @@ TEST(Branok, StopsLeaveNoResultFiles) {
       {"1/E from 0 MeV", answers(0, 4, "0.5, 2.0, 3, 0\n0.0, 0, 0\n"), 1,
        "1/E WEIGHTING NEEDS A LOWEST BOUNDARY ABOVE 0"},
       {"more than 4 covers", ok, 2, "NUMBER OF COVERS NC"},
+      {"a coarse value beyond 32-bit reals", ok, 1,
+       " FILES 25 AND 26: CROSS SECTION OF ONE      OF GROUP 2 IS NOT A FINITE 32-BIT REAL. STOP"},
       {"NA and ND over 40 names", ok, 2, "NUMBER OF DOSE OR REFERENCE REACTIONS"},
       {"negative foil thickness", ok, 1,
        " LINE   5 OF FILE 16 (FOIL    ): NEGATIVE FOIL THICKNESS"},
@@ -606,6 +622,7 @@ TEST(Branok, StopsLeaveNoResultFiles) {
   with("binary boundaries not ascending").lib = falling;
   with("1/E from 0 MeV").lib = from_zero;
   with("more than 4 covers").lib = five_covers;
+  with("a coarse value beyond 32-bit reals").lib = huge;
   with("NA and ND over 40 names").act = many_names;
   with("negative foil thickness").act = activity_text({1, kCovthk, -1.0e-3f});
   with("negative cover thickness").act = activity_text({1, -0.1f, kFolthk});
