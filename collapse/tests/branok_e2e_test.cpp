@@ -349,6 +349,59 @@ TEST(Branok, FluenceFileStructureWithFileWeighting) {
   EXPECT_NE(r.out.find("\n REACTIONS OR GROUPS\n"), std::string::npos);
 }
 
+// The order of the dialogue is what an answer file relies on: each prompt
+// in its place, followed by an empty line; the listing echoes the answers.
+TEST(Branok, DialogueAndItsEcho) {
+  ScratchDir dir("branok");
+  write_inputs(dir);
+  const auto r = run_program("branok", answers(1, 1), dir.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::vector<std::string> asked;
+  std::istringstream out(r.out);
+  std::string line;
+  while (std::getline(out, line)) {
+    for (const char* what : {"PRINTER FILE", "GIVE MFEIN", "FILE 51", "FILE 15", "FILE 25",
+                             "FILE 26", "FILE 16", "FILE 17", "GIVE MMODE", "FILE 18"}) {
+      const bool prompt = line.rfind(std::string(" NAME OF ") + what, 0) == 0 ||
+                          line.rfind(std::string(" ") + what, 0) == 0 ||
+                          line.rfind(std::string(" GIVE NAME OF ") + what, 0) == 0;
+      if (prompt) asked.push_back(what);
+    }
+  }
+  // Each prompt ends with an empty line.
+  for (const char* p :
+       {" GIVE MFEIN\n\n", " GIVE MMODE !\n\n", " (FOR THE NEW ENERGY STRUCTURE ) \n\n",
+        " NAME OF FILE 26, UNFORMATTED OUTPUT RESPONSE MATRIX ?\n\n"})
+    EXPECT_NE(r.out.find(p), std::string::npos) << p;
+  EXPECT_EQ(asked,
+            (std::vector<std::string>{"PRINTER FILE", "GIVE MFEIN", "FILE 51", "FILE 15", "FILE 25",
+                                      "FILE 26", "FILE 16", "FILE 17", "GIVE MMODE", "FILE 18"}));
+  const auto lst = read_lines(dir / "out.lst");
+  const std::vector<std::string> head = {
+      " *************************************************",
+      " ",
+      " PROGRAMM BRANOK (NEPRAL)",
+      " UPDATED 1987",
+      " ",
+      " ",
+      " INPUT FINE GROUP FLUENCE FROM FILE:        fine.flu            ",
+      " BINARY CROSS SECTION INPUT FILE:           xs.bin              ",
+      " OUTPUT RESPONSE MATRIX FILE:               out.xslibf          ",
+      " UNFORMATTED OUTPUT RESPONSE MATRIX FILE:   out.xslibb          ",
+      " ACTIVITY INPUT FILE:                       act.txt             ",
+      " OUTPUT NEW COARSE GROUP FLUENCE FILE:      out.flu             ",
+      " MMODE=   1",
+      "",
+      " ENERGIES FROM FILE 18:   e18.flu             ",
+      " ",
+      " HEADLINE INPUT FILE  51 :",
+      " " + core::fixed("FINE WEIGHTING OF THE FIXTURE", core::kHeadlineLength),
+      "",
+  };
+  ASSERT_GE(lst.size(), head.size());
+  for (size_t i = 0; i < head.size(); ++i) EXPECT_EQ(lst[i], head[i]) << "listing line " << i + 1;
+}
+
 TEST(Branok, PlotDataSetsOfARun) {
   ScratchDir dir("branok");
   write_inputs(dir);
