@@ -23,7 +23,7 @@ inline constexpr int kLibbUnit = 26;       // unformatted response matrix (outpu
 inline constexpr int kWeightingUnit = 51;  // fine-group weighting fluence
 
 // Table limits.
-inline constexpr int kMaxFineGroups = 640;
+inline constexpr int kMaxFineGroups = library::kMaxGroups;  // 640
 inline constexpr int kMaxCoarseGroups = 100;
 inline constexpr int kMaxReactionLines = 30;
 inline constexpr int kMaxNames = 40;
