@@ -391,6 +391,7 @@ FluenceRead RDFLUF(core::Runtime& rt, int unit, int max_groups) {
   out.E = g.boundaries;
   out.V = g.per_mev;
   out.headline = f.headline;
+  out.file = std::move(f);
   return out;
 }
 
@@ -528,12 +529,20 @@ void RDXSHD(core::Runtime& rt, BranokData& d) {
     core::data_stop(rt, kStopTo, R"(" GROUP",I5," OF FILE 15: BOUNDARIES NOT ASCENDING. STOP")",
                     {g});
   if (d.MFEIN == 1) {
-    if (static_cast<int32_t>(d.fluence51.size()) != d.M())
+    if (d.file51.n != d.M())
       core::data_stop(rt, kStopTo,
                       R"(" FILE 51 HAS",I5," GROUPS, THE CROSS SECTION FILE 15",I5,". STOP")",
-                      {static_cast<int>(d.fluence51.size()), d.M()});
-    // The values of file 51 group by group on the boundaries of file 15.
-    d.phi = d.fluence51;
+                      {d.file51.n, d.M()});
+    // The values of file 51 group by group on the boundaries of file 15: the
+    // group fluences by the file's MODE on these groups, per MeV of their
+    // widths, so that the weights are the file's even where its energies are
+    // rounded text.
+    const std::vector<float> g =
+        echo_stops(rt, [&] { return *spectra::group_fluences_on(rt, d.file51, d.E); });
+    d.phi.resize(g.size());
+    for (size_t j = 0; j < g.size(); ++j)
+      d.phi[j] = static_cast<float>(static_cast<double>(g[j]) /
+                                    (static_cast<double>(d.E[j + 1]) - d.E[j]));
   } else {
     if (!(d.E[0] > 0.0f))
       core::data_stop(
@@ -549,7 +558,7 @@ void BRANOK(core::Runtime& rt) {
   BranokData d;
   OPENCL(rt, d);
   if (d.MMODE == 3) ask_weighting_name(rt, d);
-  if (d.MFEIN != 0) d.fluence51 = RDFLUF(rt, kWeightingUnit, kMaxFineGroups).V;
+  if (d.MFEIN != 0) d.file51 = RDFLUF(rt, kWeightingUnit, kMaxFineGroups).file;
   RDACTB(rt, d);
   RDXSHD(rt, d);
 

@@ -34,6 +34,7 @@
 
 #include "collapse/branok_data.h"
 #include "core/units.h"
+#include "spectra/flufil.h"
 
 namespace vorn::collapse {
 
@@ -44,6 +45,7 @@ struct FluenceRead {
   std::vector<float> E;
   std::vector<float> V;
   std::string headline;
+  spectra::FluenceFile file;  // the file as it stands
 };
 
 // Reads the fluence file open on unit, with its listing lines.  A file of

@@ -8,6 +8,7 @@
 #include "core/stop.h"
 #include "core/text.h"
 #include "library/xslib.h"
+#include "spectra/flufil.h"
 
 namespace vorn::collapse {
 
@@ -58,8 +59,8 @@ struct BranokData {
   std::vector<library::Cover> covers;
   int32_t NL = 0;
   int32_t NSKIP = 0;
-  std::vector<float> phi;        // M values per MeV, the weighting spectrum
-  std::vector<float> fluence51;  // per MeV as read from file 51 (MFEIN != 0)
+  std::vector<float> phi;       // M values per MeV, the weighting spectrum
+  spectra::FluenceFile file51;  // the weighting fluence as read (MFEIN != 0)
 
   // Coarse structure.
   int32_t KG = 0;
