@@ -579,6 +579,29 @@ TEST(Branok, IncidenceAndCoversOfTheFoil) {
   EXPECT_EQ(count_lines_with(read_lines(two / "out.lst"), " HEADLINE INPUT FILE  51 :"), 1);
 }
 
+// File 51 is read by its own MODE and MEV: the same weighting as group
+// fluences per lethargy with energies in keV gives the same collapse.
+TEST(Branok, FileWeightingByItsOwnModeAndUnit) {
+  ScratchDir mev("branok"), kev("branok");
+  write_inputs(mev);
+  write_inputs(kev);
+  std::ostringstream t;
+  t << std::setprecision(9) << "PER LETHARGY, KEV\n 3, 2,\n 1, 8, 8, 12000.0, 0\n";
+  for (size_t j = 0; j < kGroupFluence.size(); ++j)
+    t << " " << 1000.0 * kE[j] << ", "
+      << kGroupFluence[j] / std::log(static_cast<double>(kE[j + 1]) / kE[j]) << ",\n";
+  write_file(kev / "fine.flu", t.str());
+  ASSERT_EQ(run_program("branok", answers(1, 1), mev.path()).exit_code, 0);
+  const auto r = run_program("branok", answers(1, 1), kev.path());
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  for (const char* name : {"THRESH  ", "FOIL    ", "DOSE-XYZ"}) {
+    const auto a = find_in_libb(mev / "out.xslibb", name);
+    const auto b = find_in_libb(kev / "out.xslibb", name);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t k = 0; k < a.size(); ++k) expect_near_rel(b[k], a[k], 1E-6, name);
+  }
+}
+
 TEST(Branok, BothCoverCodeWidthsGiveOneResult) {
   ScratchDir two("branok"), four("branok");
   write_inputs(two);
