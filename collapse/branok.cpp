@@ -57,7 +57,7 @@ auto echo_stops(core::Runtime& rt, F&& f) {
   try {
     return f();
   } catch (const core::DataStop& s) {
-    if (!s.text().empty()) rt.write_line(core::STAR, " " + s.text());
+    if (!s.text().empty()) rt.write_line(core::kStar, " " + s.text());
     throw;
   }
 }
@@ -113,23 +113,22 @@ void require_finite(core::Runtime& rt, float v, const std::string& file, const s
 }
 
 // The coarse-group fluence file (unit 17), a fluence file whose readers
-// take it like any other:
-//   line 1        the activity file's headline (20A4)
-//   line 2        " ",2(I4,",")                  MODE 1 (per MeV), MEV 1
-//   line 3        " ",3(I4,","),1P,E12.4          1, KG, KG, top energy (no IUN)
-//   line 3+K      " ",3(E12.5,",   ")             ESAIL(K), fluence per MeV,
-//                 and the value plotted: the fluence per MeV where it is
-//                 positive, else the smallest positive one (not an
-//                 uncertainty).
+// take it like any other: the activity file's headline, MODE 1 (per MeV),
+// MEV 1, line 3 without IUN, then per coarse group its lower boundary, the
+// fluence per MeV and the value plotted (the fluence per MeV where it is
+// positive, else the smallest positive one; not an uncertainty).
 void write_coarse_fluence(core::Runtime& rt, int unit, const std::string& headline,
                           std::span<const float> ESAIL, std::span<const float> per_mev,
                           std::span<const float> plotted) {
-  const int32_t kg = static_cast<int32_t>(per_mev.size());
-  rt.write(unit, measure::HEADLINE_LAYOUT, core::words(headline, core::kHeadlineWords));
-  rt.write(unit, R"(" ",2(I4,","))", {1, 1});
-  rt.write(unit, R"(" ",3(I4,","),1P,E12.4)", {1, kg, kg, ESAIL[static_cast<size_t>(kg)]});
-  for (size_t k = 0; k < per_mev.size(); ++k)
-    rt.write(unit, R"(" ",3(E12.5,",   "))", {ESAIL[k], per_mev[k], plotted[k]});
+  spectra::FluenceValues v;
+  v.headline = headline;
+  v.mode = 1;
+  v.mev = 1;
+  v.top = ESAIL[per_mev.size()];
+  v.energies = ESAIL.first(per_mev.size());
+  v.values = per_mev;
+  v.third = plotted;
+  spectra::write_fluence_file(rt, unit, spectra::kBranokLayout, v);
 }
 
 void write_held(core::Runtime& rt, const BranokData& d, const HeldOutput& out) {
@@ -520,7 +519,8 @@ void RDACTB(core::Runtime& rt, BranokData& d) {
 // ================================================================= RDXSHD
 
 void RDXSHD(core::Runtime& rt, BranokData& d) {
-  library::BinaryHeader h = library::read_b_header_records(rt, kXsUnit, kMaxCovers);
+  library::BinaryHeader h =
+      library::read_b_header_records(rt, kXsUnit, library::kMaxBoundaries, kMaxCovers);
   d.E = std::move(h.boundaries);
   d.covers = std::move(h.covers);
   d.NL = h.nl;
@@ -574,7 +574,7 @@ void BRANOK(core::Runtime& rt) {
 
   // The header of file 15 again: the reaction loop starts before reaction 1.
   rt.rewind(kXsUnit);
-  (void)library::read_b_header_records(rt, kXsUnit, kMaxCovers);
+  (void)library::read_b_header_records(rt, kXsUnit, library::kMaxBoundaries, kMaxCovers);
   list_coarse_structure(rt, d);
 
   out.matrix.boundaries = d.ESAIL;

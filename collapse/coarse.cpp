@@ -8,6 +8,7 @@
 #include "collapse/shield.h"
 #include "core/errors.h"
 #include "core/format.h"
+#include "core/sum32.h"
 #include "library/xslib.h"
 #include "unfold/findrx.h"
 
@@ -169,10 +170,7 @@ ReactionCollapse collapse_reaction(std::span<const float> E, std::span<const flo
   rc.F.assign(m, 1.0f);
   rc.P.assign(m, 0.0f);
   for (size_t j = 0; j < m; ++j) {
-    const double dE = width(E, j);
     const double s = sigma[j];
-    const double p = phi[j];
-    rc.U = static_cast<float>(rc.U + dE * s * p);
     if (sh.any()) {
       const float a = sh.cover_xs != nullptr
                           ? static_cast<float>(static_cast<double>((*sh.cover_xs)[j]) * sh.COVTHK)
@@ -180,10 +178,12 @@ ReactionCollapse collapse_reaction(std::span<const float> E, std::span<const flo
       const float b = static_cast<float>(s * sh.FOLTHK);
       rc.F[j] = SHIELD(sh.IGEOM, a, b).total;
     }
-    rc.P[j] = static_cast<float>(s * p * rc.F[j]);
-    rc.T = static_cast<float>(rc.T + dE * rc.P[j]);
-    rc.V = static_cast<float>(rc.V + dE * p);
+    rc.P[j] = static_cast<float>(s * phi[j] * rc.F[j]);
   }
+  // The rates and the fluence of the fine groups, summed in 32 bits.
+  rc.U = core::sum32(m, [&](size_t j) { return width(E, j) * sigma[j] * phi[j]; });
+  rc.T = core::sum32(m, [&](size_t j) { return width(E, j) * rc.P[j]; });
+  rc.V = core::sum32(m, [&](size_t j) { return width(E, j) * phi[j]; });
   rc.R = COLLAP(E, rc.P, ESAIL);
   const size_t kg = rc.R.size();
   rc.S.assign(kg, 0.0f);

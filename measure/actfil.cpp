@@ -140,12 +140,12 @@ ActTail read_tail(core::Runtime& rt, int unit, const TailReadSpec& spec) {
 }
 
 void write_cover_actfil(core::Runtime& rt, int unit, const CoverActFile& file) {
-  rt.write(unit, HEADLINE_LAYOUT, core::words(file.headline, core::kHeadlineWords));
+  rt.write(unit, kHeadlineLayout, core::words(file.headline, core::kHeadlineWords));
   rt.write(unit, "2I5", {static_cast<int>(file.lines.size()), file.IGEOM});
   for (const CoverRxLine& l : file.lines) {
     core::Values v = rxline_values(l.rx);
-    v.add(core::fixed(l.COVSYM, COVSYM_LEN)).add(l.COVTHK).add(l.FOLTHK);
-    rt.write(unit, COVER_RXLINE_LAYOUT, v);
+    v.add(core::fixed(l.COVSYM, kCovsymLength)).add(l.COVTHK).add(l.FOLTHK);
+    rt.write(unit, kCoverRxlineLayout, v);
   }
 }
 
@@ -176,11 +176,11 @@ CoverActFile read_cover_actfil(core::Runtime& rt, int unit, int max_reactions) {
   for (int32_t i = 0; i < na; ++i) {
     CoverRxLine& l = f.lines[static_cast<size_t>(i)];
     core::InRefs refs = rxline_refs(l.rx, RxLayout::Full);
-    refs.add(core::Text{&l.COVSYM, COVSYM_LEN}).add(&l.COVTHK).add(&l.FOLTHK);
+    refs.add(core::Text{&l.COVSYM, kCovsymLength}).add(&l.COVTHK).add(&l.FOLTHK);
     r = rt.try_read(unit, layout, refs);
     if (!r.ok()) fault(rt, unit, r, "REACTION LINE " + std::to_string(i + 1));
     l.rx.name = core::fixed(l.rx.name, core::kNameLength);
-    l.COVSYM = core::fixed(l.COVSYM, COVSYM_LEN);
+    l.COVSYM = core::fixed(l.COVSYM, kCovsymLength);
   }
   return f;
 }

@@ -157,13 +157,13 @@ ActTail read_tail(core::Runtime& rt, int unit, const TailReadSpec& spec);
 // IGEOM is the incidence of the neutrons on the foils: 1 a parallel beam,
 // any other value isotropic.  A line that ends at column 40 has no cover
 // and no thicknesses (blank fields read as blank and zero).
-inline constexpr std::string_view COVER_RXLINE_LAYOUT =
+inline constexpr std::string_view kCoverRxlineLayout =
     "2A4,1P E10.3,0P F10.3,1X,I6,1X,I4,1X,A2,1P E10.3,1X,E10.3";
-inline constexpr int COVSYM_LEN = 2;
+inline constexpr int kCovsymLength = 2;
 
 struct CoverRxLine {
   RxLine rx;
-  std::string COVSYM = std::string(COVSYM_LEN, ' ');
+  std::string COVSYM = std::string(kCovsymLength, ' ');
   float COVTHK = 0.0F;
   float FOLTHK = 0.0F;
 };

@@ -42,6 +42,8 @@ namespace vorn::spectra {
 //   VEXOL output       free form         free form, no IUN         " ",3(E12.5,",  ")
 //   DOLMIR output      " ",2(I4,",")     " ",3(I4,","),1P,E12.4,   " ",1P,E12.4,","," ",
 //                                        ", ",I4   (with IUN)      2(E12.4,",")
+//   BRANOK coarse      " ",2(I4,",")     " ",3(I4,","),1P,E12.4    " ",3(E12.5,",   ")
+//                                        no IUN
 // Line 1 is always the headline as 20A4 (80 characters); line 3 holds
 // I1 (1 but where a writer passes on another file's), I2 = N, N, the top
 // energy and, where the layout has it, IUN.
@@ -65,6 +67,8 @@ inline constexpr FluenceLayout kVexolLayout{"", "", false, R"(" ",3(E12.5,",  ")
 inline constexpr FluenceLayout kDolmirLayout{R"(" ",2(I4,","))",
                                              R"(" ",3(I4,","),1P,E12.4,", ",I4)", true,
                                              R"(" ",1P,E12.4,","," ",2(E12.4,","))"};
+inline constexpr FluenceLayout kBranokLayout{R"(" ",2(I4,","))", R"(" ",3(I4,","),1P,E12.4)", false,
+                                             R"(" ",3(E12.5,",   "))"};
 
 // The contents of one fluence file, as written.
 struct FluenceValues {

@@ -232,8 +232,8 @@ std::vector<float> find_in_libb(const fs::path& p, const std::string& name,
                                 std::vector<float>* boundaries = nullptr) {
   core::Runtime rt;
   rt.open(6, (p.parent_path() / "findrx.lst").string(), core::Status::Unknown);
-  rt.open(unfold::XSLIB_UNIT, p.string(), core::Status::Old, core::Form::Unformatted);
-  const library::BinaryHeader h = library::read_b_header_records(rt, unfold::XSLIB_UNIT);
+  rt.open(unfold::kXslibUnit, p.string(), core::Status::Old, core::Form::Unformatted);
+  const library::BinaryHeader h = library::read_b_header_records(rt, unfold::kXslibUnit);
   if (boundaries != nullptr) *boundaries = h.boundaries;
   int32_t k = 0;
   const bool found = unfold::FINDRX(rt, name, h.nl, k, h.nskip());
