@@ -7,6 +7,23 @@ IoError::IoError(int unit, const std::string& file, const std::string& what)
                          (file.empty() ? std::string() : ", FILE " + file) + ": " + what),
       unit_(unit) {}
 
+std::string escape_bytes(std::string_view s) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 32 || b > 126) {
+      out += "\\x";
+      out += hex[b >> 4];
+      out += hex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 void check_count(int unit, const std::string& file, const std::string& what, long long count,
                  long long min, long long max) {
   if (count < min || count > max)

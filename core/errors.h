@@ -11,6 +11,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vorn::core {
 
@@ -45,6 +46,11 @@ class DataStop : public std::exception {
   int code_;
   std::string text_;
 };
+
+// A text as it may stand in an error line: control characters and bytes
+// above 126 are written as \xHH, so a damaged field never reaches the
+// terminal raw.
+std::string escape_bytes(std::string_view s);
 
 // A count read from a file or the console checked against a fixed table
 // limit (and against the least meaningful count).  Throws IoError naming

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "core/errors.h"
+
 namespace vorn::core {
 
 // ---------------------------------------------------------------- parsing
@@ -543,7 +545,7 @@ const Format& Format::get(std::string_view layout) {
   return ref;
 }
 
-std::vector<std::string> Format::write(const Values& list) const {
+std::vector<std::string> Format::write(const Values& list, FieldFault* fault) const {
   const Program& prog = *program_;
   const auto& items = list.items();
   std::vector<std::string> records;
@@ -559,6 +561,22 @@ std::vector<std::string> Format::write(const Values& list) const {
     records.push_back(rec);
     rec.clear();
     pending = 0;
+  };
+  // A numeric field that came out as asterisks is reported once.
+  auto check = [&](size_t from, const Step& s, double v) {
+    if (!fault || fault->record > 0 || rec.size() == from ||
+        rec.find_first_not_of('*', from) != std::string::npos)
+      return;
+    fault->record = static_cast<int>(records.size()) + 1;
+    fault->column = static_cast<int>(from) + 1;
+    fault->width = s.w;
+    fault->value = v;
+    const char k = s.kind == Kind::I   ? 'I'
+                   : s.kind == Kind::F ? 'F'
+                   : s.kind == Kind::E ? 'E'
+                                       : 'D';
+    fault->field = k + std::to_string(s.w);
+    if (s.kind != Kind::I) fault->field += "." + std::to_string(s.d);
   };
   int scale = 0;
   size_t li = 0, pos = 0;
@@ -576,6 +594,7 @@ std::vector<std::string> Format::write(const Values& list) const {
       if (li >= items.size()) break;
       flush_x();
       const Value& v = items[li++];
+      const size_t from = rec.size();
       switch (s.kind) {
         case Kind::A: {
           if (v.kind != Value::Kind::Text) throw std::invalid_argument("A field given a number");
@@ -591,17 +610,20 @@ std::vector<std::string> Format::write(const Values& list) const {
           if (v.kind != Value::Kind::Int)
             throw std::invalid_argument("I field given a non-integer");
           rec += edit_integer(v.i, s.w, s.d);
+          check(from, s, static_cast<double>(v.i));
           break;
         case Kind::F:
           if (v.kind == Value::Kind::Text || v.kind == Value::Kind::Int)
             throw std::invalid_argument("F field given a non-real");
           rec += edit_f(v.d, s.w, s.d, scale);
+          check(from, s, v.d);
           break;
         case Kind::E:
         case Kind::D:
           if (v.kind == Value::Kind::Text || v.kind == Value::Kind::Int)
             throw std::invalid_argument("E field given a non-real");
           rec += edit_e(v.d, s.w, s.d, s.e, scale, s.kind == Kind::E ? 'E' : 'D');
+          check(from, s, v.d);
           break;
         default:
           break;
@@ -689,7 +711,7 @@ ReadResult Format::read(const LineSource& next_line, const InRefs& list) const {
         std::string text;
         const bool number = s.kind != Kind::I && normal_real(f, s.d, scale, text);
         return {ReadStatus::Bad,
-                std::string("field ") + k + std::to_string(s.w) + " '" + f +
+                std::string("field ") + k + std::to_string(s.w) + " '" + escape_bytes(f) +
                     (number ? "' is beyond the range of its variable" : "' is not a number")};
       }
     } else if (s.kind == Kind::Text) {

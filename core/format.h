@@ -46,6 +46,19 @@ struct ReadResult {
   bool ok() const { return status == ReadStatus::Ok; }
 };
 
+// The first numeric field of a WRITE that would print as asterisks: a
+// number that is not finite or does not fit its field.  record counts the
+// records of the WRITE from 1 (0: no such field), column is the field's
+// first column in that record (from 1); field is the edit descriptor
+// ("F10.3").
+struct FieldFault {
+  int record = 0;
+  int column = 0;
+  int width = 0;
+  double value = 0.0;
+  std::string field;
+};
+
 // Supplies the records of a formatted read one at a time; nullopt at the
 // end of the file.
 using LineSource = std::function<std::optional<std::string>()>;
@@ -62,8 +75,9 @@ class Format {
   // A parsed layout from a process-wide cache keyed by its text.
   static const Format& get(std::string_view layout);
 
-  // The records that a WRITE with this layout makes of the list.
-  std::vector<std::string> write(const Values& list) const;
+  // The records that a WRITE with this layout makes of the list.  With
+  // fault, the first field written as asterisks is reported there.
+  std::vector<std::string> write(const Values& list, FieldFault* fault = nullptr) const;
 
   // A READ with this layout: takes as many records from next_line as the
   // list and the layout need.  On End or Bad the variables already read keep

@@ -2,9 +2,12 @@
 #include "core/freeform.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+
+#include "core/errors.h"
 
 namespace vorn::core {
 
@@ -154,13 +157,13 @@ ReadResult read_free(const LineSource& next_line, const InRefs& list) {
         rep = std::atol(tok.substr(0, star).c_str());
         val = tok.substr(star + 1);
         null = val.empty();
-        if (rep <= 0) return {ReadStatus::Bad, "repeat count in '" + tok + "'"};
+        if (rep <= 0) return {ReadStatus::Bad, "repeat count in '" + escape_bytes(tok) + "'"};
       }
     }
     for (long r = 0; r < rep && i < refs.size(); ++r, ++i) {
       if (null) continue;
       if (!assign(refs[i], val, sc.quoted()))
-        return {ReadStatus::Bad, "value '" + val + "' cannot be read"};
+        return {ReadStatus::Bad, "value '" + escape_bytes(val) + "' cannot be read"};
     }
   }
   return {};
@@ -179,6 +182,9 @@ ReadResult read_free_line(const std::string& line, const InRefs& list) {
 namespace {
 
 std::string shortest(double d, bool is_float) {
+  // A free-form line never holds INF or NAN; data files refuse such a value
+  // before it comes here, the listing shows asterisks.
+  if (!std::isfinite(d)) return "***";
   char buf[64];
   for (int p = 1; p <= 17; ++p) {
     std::snprintf(buf, sizeof buf, "%.*G", p, d);

@@ -26,7 +26,9 @@ ReadResult read_free(const LineSource& next_line, const InRefs& list);
 ReadResult read_free_line(const std::string& line, const InRefs& list);
 
 // One record of free-form output: a leading blank, then the values
-// separated by blanks; reals with enough digits to be read back exactly.
+// separated by blanks; reals with enough digits to be read back exactly.  A
+// real that is not finite is written as "***", never as INF or NAN (and a
+// unit of a data file refuses it before, see units.h).
 std::string write_free(const Values& list);
 
 }  // namespace vorn::core

@@ -1,6 +1,7 @@
 #include "core/record.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "core/errors.h"
@@ -21,37 +22,50 @@ void put(std::vector<std::byte>& b, T v) {
 }
 }  // namespace
 
+void Record::real_item(double v) {
+  ++items_;
+  if (bad_item_ == 0 && !std::isfinite(v)) {
+    bad_item_ = items_;
+    bad_value_ = v;
+  }
+}
+
 Record& Record::i32(int32_t v) {
   put(bytes_, v);
+  ++items_;
   return *this;
 }
 Record& Record::f32(float v) {
   put(bytes_, v);
+  real_item(v);
   return *this;
 }
 Record& Record::f64(double v) {
   put(bytes_, v);
+  real_item(v);
   return *this;
 }
 Record& Record::text(std::string_view s, size_t len) {
   for (size_t i = 0; i < len; ++i)
     bytes_.push_back(static_cast<std::byte>(i < s.size() ? s[i] : ' '));
+  ++items_;
   return *this;
 }
 Record& Record::f32s(std::span<const float> a) {
-  for (float v : a) put(bytes_, v);
+  for (float v : a) f32(v);
   return *this;
 }
 Record& Record::f64s(std::span<const double> a) {
-  for (double v : a) put(bytes_, v);
+  for (double v : a) f64(v);
   return *this;
 }
 Record& Record::i32s(std::span<const int32_t> a) {
-  for (int32_t v : a) put(bytes_, v);
+  for (int32_t v : a) i32(v);
   return *this;
 }
 Record& Record::raw(std::span<const std::byte> b) {
   bytes_.insert(bytes_.end(), b.begin(), b.end());
+  ++items_;
   return *this;
 }
 
@@ -73,14 +87,23 @@ int32_t RecordReader::i32() {
   std::memcpy(&v, take(4, "integer"), 4);
   return v;
 }
+void RecordReader::finite(double v, size_t offset) {
+  if (std::isfinite(v)) return;
+  throw IoError(context_ + ": the real at byte offset " + std::to_string(offset) + " is " +
+                (std::isnan(v) ? "NaN" : (v < 0 ? "-Inf" : "+Inf")) +
+                ", not a finite number (unreadable value)");
+}
+
 float RecordReader::f32() {
   float v;
   std::memcpy(&v, take(4, "real"), 4);
+  finite(v, pos_ - 4);
   return v;
 }
 double RecordReader::f64() {
   double v;
   std::memcpy(&v, take(8, "double-precision real"), 8);
+  finite(v, pos_ - 8);
   return v;
 }
 std::string RecordReader::text(size_t len) {
@@ -88,12 +111,16 @@ std::string RecordReader::text(size_t len) {
   return std::string(reinterpret_cast<const char*>(p), len);
 }
 void RecordReader::f32s(std::span<float> out) {
+  const size_t at = pos_;
   const std::byte* p = take(4 * out.size(), "reals");
   if (!out.empty()) std::memcpy(out.data(), p, 4 * out.size());
+  for (size_t i = 0; i < out.size(); ++i) finite(out[i], at + 4 * i);
 }
 void RecordReader::f64s(std::span<double> out) {
+  const size_t at = pos_;
   const std::byte* p = take(8 * out.size(), "double-precision reals");
   if (!out.empty()) std::memcpy(out.data(), p, 8 * out.size());
+  for (size_t i = 0; i < out.size(); ++i) finite(out[i], at + 8 * i);
 }
 void RecordReader::i32s(std::span<int32_t> out) {
   const std::byte* p = take(4 * out.size(), "integers");

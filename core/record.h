@@ -3,7 +3,9 @@
 // A Record is the bytes of one unformatted WRITE: 32-bit integers, 32-bit
 // and 64-bit reals (little-endian, IEEE) and texts, packed without gaps.
 // A RecordReader takes items from the start of a record; taking more than the
-// record holds is an error of input naming the unit, the file and the record.
+// record holds is an error of input naming the unit, the file and the record,
+// and so is a real that is not finite (NaN or an infinity): such bytes are
+// no more a usable number than a text is.
 #pragma once
 
 #include <cstddef>
@@ -34,9 +36,19 @@ class Record {
 
   const std::vector<std::byte>& bytes() const { return bytes_; }
   size_t size() const { return bytes_.size(); }
+  // The first real added that is not finite (NaN, an infinity, or a value
+  // beyond the range of a 32-bit real narrowed into one): its number among
+  // the items of the record, from 1, and its value.  0 when every real is
+  // finite.  A data file never receives such a record.
+  int non_finite_item() const { return bad_item_; }
+  double non_finite_value() const { return bad_value_; }
 
  private:
+  void real_item(double v);
   std::vector<std::byte> bytes_;
+  int items_ = 0;
+  int bad_item_ = 0;
+  double bad_value_ = 0.0;
 };
 
 class RecordReader {
@@ -60,6 +72,7 @@ class RecordReader {
 
  private:
   const std::byte* take(size_t n, const char* what);
+  void finite(double v, size_t offset);
   Record rec_;
   size_t pos_ = 0;
   std::string context_;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -69,23 +71,38 @@ struct Runtime::Unit {
   OpenSpec spec;
   bool console = false;
   bool created = false;
-  bool dirty = false;
+  bool dirty = false;  // memory holds records the file does not (whole-file writes)
   fs::path path;
-  // formatted sequential: the records, and the index of the next one
-  std::vector<std::string> lines;
-  // unformatted sequential
-  std::vector<Record> records;
-  std::string corrupt;  // why the file's framing could not be read
+  // Sequential units: records [base, base + held) are in memory; those
+  // before base were written through and are on disk only.  pos is the
+  // index of the next record, counted from the start of the file.
+  std::vector<std::string> lines;  // formatted
+  std::vector<Record> records;     // unformatted
+  std::string corrupt;             // why the file's framing could not be read
+  size_t base = 0;
   size_t pos = 0;
+  // Writing through: out is open on the file, which holds exactly the
+  // records before base; pending counts the bytes held and not yet written.
+  std::ofstream out;
+  bool streaming = false;
+  size_t pending = 0;
   // direct access
   std::map<int, Record> direct;
   int direct_count = 0;  // records in the file
   int last = 0;          // number of the record last read or written
 
+  bool unformatted() const { return spec.form == Form::Unformatted; }
+  size_t held() const { return unformatted() ? records.size() : lines.size(); }
+  size_t total() const { return base + held(); }
   bool empty() const {
     if (spec.access == Access::Direct) return direct_count == 0;
-    if (spec.form == Form::Unformatted) return records.empty();
-    return lines.empty();
+    return total() == 0;
+  }
+  // An existing file opened as old and then written is an input replaced by
+  // the result: it is written whole, and only when the run ends well.
+  bool writes_through() const {
+    return !console && spec.status != Status::Scratch && spec.status != Status::Old &&
+           spec.access == Access::Sequential;
   }
 };
 
@@ -120,17 +137,23 @@ Runtime::Unit& Runtime::get(int unit, const char* op) {
   return *it->second;
 }
 
-bool Runtime::is_open(int unit) const { return find(unit) != nullptr && unit != kStar; }
+bool Runtime::is_open(int unit) const {
+  std::lock_guard lock(mu_);
+  return find(unit) != nullptr && unit != kStar;
+}
 
 std::string Runtime::file_name(int unit) const {
+  std::lock_guard lock(mu_);
   const Unit* u = find(unit);
   return u ? u->name : std::string();
 }
 
 std::string Runtime::describe(int unit) const {
+  std::lock_guard lock(mu_);
   const Unit* u = find(unit);
-  std::string s = unit == kStar ? std::string("CONSOLE") : "UNIT " + std::to_string(unit);
-  if (u && unit != kStar) s += ", FILE " + u->name;
+  if (unit == kStar) return "UNIT " + std::to_string(kConsoleUnit);
+  std::string s = "UNIT " + std::to_string(unit);
+  if (u) s += ", FILE " + u->name;
   return s;
 }
 
@@ -139,6 +162,7 @@ void Runtime::fail(int unit, const std::string& what) const {
 }
 
 int Runtime::record_number(int unit) const {
+  std::lock_guard lock(mu_);
   const Unit* u = find(unit);
   if (!u) return 0;
   if (u->console) return console().read_count;
@@ -150,9 +174,8 @@ int Runtime::record_number(int unit) const {
 
 namespace {
 
-void load_formatted(Runtime::Unit& u);
-void load_unformatted(Runtime::Unit& u);
-void load_direct(Runtime::Unit& u);
+// Bytes held before a unit writes them through to its file.
+constexpr size_t kWriteBuffer = size_t{1} << 16;
 
 std::string read_all(const fs::path& p, int unit, const std::string& name) {
   std::ifstream in(p, std::ios::binary);
@@ -164,6 +187,7 @@ std::string read_all(const fs::path& p, int unit, const std::string& name) {
 
 void load_formatted(Runtime::Unit& u) {
   std::string data = read_all(u.path, u.number, u.name);
+  u.lines.clear();
   size_t start = 0;
   while (start < data.size()) {
     size_t nl = data.find('\n', start);
@@ -177,6 +201,8 @@ void load_formatted(Runtime::Unit& u) {
 
 void load_unformatted(Runtime::Unit& u) {
   std::string data = read_all(u.path, u.number, u.name);
+  u.records.clear();
+  u.corrupt.clear();
   size_t p = 0;
   while (p < data.size()) {
     if (p + 4 > data.size()) {
@@ -218,8 +244,87 @@ void load_direct(Runtime::Unit& u) {
   u.direct_count = n;
 }
 
-void store(const Runtime::Unit& u) {
-  if (u.console || u.spec.status == Status::Scratch || !u.dirty) return;
+void put_line(std::ostream& out, const std::string& l) {
+  out.write(l.data(), static_cast<std::streamsize>(l.size()));
+  out.put('\n');
+}
+
+void put_record(std::ostream& out, const Record& r) {
+  uint32_t n = static_cast<uint32_t>(r.size());
+  out.write(reinterpret_cast<const char*>(&n), 4);
+  out.write(reinterpret_cast<const char*>(r.bytes().data()), static_cast<std::streamsize>(n));
+  out.write(reinterpret_cast<const char*>(&n), 4);
+}
+
+size_t bytes_of(const std::string& l) { return l.size() + 1; }
+size_t bytes_of(const Record& r) { return r.size() + 8; }
+
+// Writes the held records through to the file and lets them go.
+void drain(Runtime::Unit& u) {
+  if (!u.streaming) return;
+  if (u.unformatted()) {
+    for (const Record& r : u.records) put_record(u.out, r);
+  } else {
+    for (const std::string& l : u.lines) put_line(u.out, l);
+  }
+  u.base += u.held();
+  u.records.clear();
+  u.lines.clear();
+  u.pending = 0;
+  if (!u.out) throw IoError(u.number, u.name, "write to the file failed");
+}
+
+// The unit's first write: the file is written from its start, the held
+// records first.
+void start_stream(Runtime::Unit& u) {
+  u.out.open(u.path, std::ios::binary | std::ios::trunc);
+  if (!u.out) throw IoError(u.number, u.name, "cannot be written");
+  u.streaming = true;
+  u.dirty = false;
+  u.pending = 0;
+  for (const Record& r : u.records) u.pending += bytes_of(r);
+  for (const std::string& l : u.lines) u.pending += bytes_of(l);
+}
+
+// Everything written through back into memory, for a read or a rewrite of
+// a record that is on disk only.
+void reload(Runtime::Unit& u) {
+  if (u.base == 0) return;
+  drain(u);
+  u.out.flush();
+  u.out.close();
+  u.streaming = false;
+  u.base = 0;
+  if (u.unformatted())
+    load_unformatted(u);
+  else
+    load_formatted(u);
+  u.dirty = false;
+}
+
+// A record has been added to the held ones.
+template <class R>
+void written(Runtime::Unit& u, const R& rec) {
+  if (!u.writes_through()) {
+    u.dirty = true;
+    return;
+  }
+  if (!u.streaming)
+    start_stream(u);
+  else
+    u.pending += bytes_of(rec);
+  if (u.pending >= kWriteBuffer) drain(u);
+}
+
+void store(Runtime::Unit& u) {
+  if (u.console || u.spec.status == Status::Scratch) return;
+  if (u.streaming) {
+    drain(u);
+    u.out.flush();
+    if (!u.out) throw IoError(u.number, u.name, "write to the file failed");
+    return;
+  }
+  if (!u.dirty) return;
   std::ofstream out(u.path, std::ios::binary | std::ios::trunc);
   if (!out) throw IoError(u.number, u.name, "cannot be written");
   if (u.spec.access == Access::Direct) {
@@ -232,27 +337,26 @@ void store(const Runtime::Unit& u) {
         out.write(reinterpret_cast<const char*>(it->second.bytes().data()),
                   static_cast<std::streamsize>(it->second.size()));
     }
-  } else if (u.spec.form == Form::Unformatted) {
-    for (const Record& r : u.records) {
-      uint32_t n = static_cast<uint32_t>(r.size());
-      out.write(reinterpret_cast<const char*>(&n), 4);
-      out.write(reinterpret_cast<const char*>(r.bytes().data()), static_cast<std::streamsize>(n));
-      out.write(reinterpret_cast<const char*>(&n), 4);
-    }
+  } else if (u.unformatted()) {
+    for (const Record& r : u.records) put_record(out, r);
   } else {
-    for (const std::string& l : u.lines) {
-      out.write(l.data(), static_cast<std::streamsize>(l.size()));
-      out.put('\n');
-    }
+    for (const std::string& l : u.lines) put_line(out, l);
   }
   out.flush();
   if (!out) throw IoError(u.number, u.name, "write to the file failed");
+  u.dirty = false;
+}
+
+void remove_file(const fs::path& p) {
+  std::error_code ec;
+  fs::remove(p, ec);
 }
 
 }  // namespace
 
 void Runtime::open(int unit, std::string_view name_in, OpenSpec spec) {
-  if (is_open(unit)) close(unit);
+  std::lock_guard lock(mu_);
+  if (find(unit) != nullptr && unit != kStar) close_locked(unit, false);
   auto u = std::make_unique<Unit>();
   u->number = unit;
   u->spec = spec;
@@ -298,33 +402,43 @@ void Runtime::open(int unit, std::string_view name_in, OpenSpec spec) {
     std::ofstream touch(u->path, std::ios::binary);
     if (!touch) throw IoError(unit, u->name, "file cannot be created");
     u->created = true;
+    if (spec.status == Status::New) {
+      std::error_code aec;
+      fs::path abs = fs::absolute(u->path, aec);
+      created_new_.push_back(aec ? u->path.string() : abs.string());
+    }
   }
   units_[unit] = std::move(u);
 }
 
 void Runtime::close(int unit, bool delete_file) {
+  std::lock_guard lock(mu_);
+  close_locked(unit, delete_file);
+}
+
+void Runtime::close_locked(int unit, bool delete_file) {
   auto it = units_.find(unit);
   if (it == units_.end()) return;
   std::unique_ptr<Unit> u = std::move(it->second);
   units_.erase(it);
   if (u->console || u->spec.status == Status::Scratch) return;
   if (delete_file) {
-    std::error_code ec;
-    fs::remove(u->path, ec);
+    u->out.close();
+    remove_file(u->path);
     return;
   }
   store(*u);
 }
 
 void Runtime::flush_all() {
-  for (auto& [n, u] : units_) {
-    store(*u);
-    u->dirty = false;
-  }
+  std::lock_guard lock(mu_);
+  for (auto& [n, u] : units_)
+    if (u->writes_through()) store(*u);
   std::cout.flush();
 }
 
 void Runtime::close_all(bool failed) {
+  std::lock_guard lock(mu_);
   std::string first_error;
   while (!units_.empty()) {
     auto it = units_.begin();
@@ -332,16 +446,21 @@ void Runtime::close_all(bool failed) {
     units_.erase(it);
     if (u->console || u->spec.status == Status::Scratch) continue;
     try {
-      if (failed && u->created && u->empty()) {
-        std::error_code ec;
-        fs::remove(u->path, ec);
-      } else {
+      if (!failed) {
         store(*u);
+      } else if (u->spec.status == Status::New || (u->created && u->empty())) {
+        u->out.close();
+        remove_file(u->path);
+      } else if (u->spec.status != Status::Old) {
+        store(*u);  // the listing and the plot data show what happened
       }
     } catch (const std::exception& e) {
       if (first_error.empty()) first_error = e.what();
     }
   }
+  if (failed)
+    for (const std::string& p : created_new_) remove_file(p);
+  created_new_.clear();
   std::cout.flush();
   if (!first_error.empty()) throw IoError(first_error);
 }
@@ -355,37 +474,92 @@ void check_formatted(const Runtime::Unit& u, const Runtime& rt, const char* op) 
     rt.fail(u.number, std::string(op) + " on a unit that is not formatted sequential");
 }
 
+std::string show(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v < 0 ? "-Inf" : "+Inf";
+  char b[32];
+  std::snprintf(b, sizeof b, "%.6G", v);
+  return b;
+}
+
 }  // namespace
 
+bool Runtime::checked_unit(int unit) {
+  std::lock_guard lock(mu_);
+  const Unit& u = get(unit, "write");
+  return !u.console && unit != kListingUnit;
+}
+
+void Runtime::refuse_value(int unit, int record, const std::string& what) {
+  const std::string line = " " + describe(unit) + ", RECORD " + std::to_string(record) + ": " +
+                           what + "; THE RECORD IS NOT WRITTEN";
+  if (unit != kListingUnit && is_open(kListingUnit)) write_line(kListingUnit, line);
+  throw DataStop(kExitData, line.substr(1));
+}
+
 void Runtime::write_line(int unit, std::string_view text) {
+  std::unique_lock lock(mu_);
   Unit& u = get(unit, "write");
   if (u.console) {
+    lock.unlock();
     console().write_line(text);
     return;
   }
   check_formatted(u, *this, "formatted write");
-  u.lines.resize(u.pos);
+  if (u.pos < u.base) reload(u);
+  u.lines.resize(u.pos - u.base);
   u.lines.emplace_back(text);
-  u.pos = u.lines.size();
-  u.dirty = true;
+  u.pos = u.total();
+  written(u, u.lines.back());
 }
 
 void Runtime::write(int unit, std::string_view layout, const Values& list) {
-  for (const std::string& l : Format::get(layout).write(list)) write_line(unit, l);
+  if (!checked_unit(unit)) {
+    for (const std::string& l : Format::get(layout).write(list)) write_line(unit, l);
+    return;
+  }
+  FieldFault fault;
+  std::vector<std::string> lines = Format::get(layout).write(list, &fault);
+  if (fault.record > 0)
+    refuse_value(unit, record_number(unit) + fault.record,
+                 "COLUMNS " + std::to_string(fault.column) + "-" +
+                     std::to_string(fault.column + fault.width - 1) + ", VALUE " +
+                     show(fault.value) +
+                     (std::isfinite(fault.value) ? " DOES NOT FIT ITS FIELD " + fault.field
+                                                 : " IS NOT FINITE"));
+  for (const std::string& l : lines) write_line(unit, l);
 }
 
-void Runtime::write_free(int unit, const Values& list) { write_line(unit, core::write_free(list)); }
+void Runtime::write_free(int unit, const Values& list) {
+  int item = 0;
+  for (const Value& v : list.items()) {
+    ++item;
+    if ((v.kind == Value::Kind::Float || v.kind == Value::Kind::Double) && !std::isfinite(v.d) &&
+        checked_unit(unit))
+      refuse_value(unit, record_number(unit) + 1,
+                   "ITEM " + std::to_string(item) + ", VALUE " + show(v.d) + " IS NOT FINITE");
+  }
+  write_line(unit, core::write_free(list));
+}
 
 std::optional<std::string> Runtime::read_line(int unit) {
+  std::unique_lock lock(mu_);
   Unit& u = get(unit, "read");
-  if (u.console) return console().read_line();
+  if (u.console) {
+    lock.unlock();
+    return console().read_line();
+  }
   check_formatted(u, *this, "formatted read");
-  if (u.pos >= u.lines.size()) return std::nullopt;
-  return u.lines[u.pos++];
+  if (u.pos < u.base) reload(u);
+  if (u.pos >= u.total()) return std::nullopt;
+  return u.lines[u.pos++ - u.base];
 }
 
 ReadResult Runtime::try_read(int unit, std::string_view layout, const InRefs& list) {
-  get(unit, "read");
+  {
+    std::lock_guard lock(mu_);
+    get(unit, "read");
+  }
   LineSource src = [this, unit] { return read_line(unit); };
   return Format::get(layout).read(src, list);
 }
@@ -400,18 +574,26 @@ void Runtime::read(int unit, std::string_view layout, const InRefs& list) {
 }
 
 ReadResult Runtime::try_read_free(int unit, const InRefs& list) {
-  get(unit, "read");
+  {
+    std::lock_guard lock(mu_);
+    get(unit, "read");
+  }
   LineSource src = [this, unit] { return read_line(unit); };
   return core::read_free(src, list);
 }
 
 void Runtime::read_free(int unit, const InRefs& list) {
   ReadResult r = try_read_free(unit, list);
+  bool console_unit = unit == kConsoleUnit || unit == kStar;
+  {
+    std::lock_guard lock(mu_);
+    const Unit* u = find(unit);
+    console_unit = console_unit || u == nullptr || u->console;
+  }
   if (r.status == ReadStatus::End)
-    fail(unit,
-         unit == kConsoleUnit || find(unit) == nullptr || find(unit)->console
-             ? "end of input: an answer was expected"
-             : "end of file reached (record " + std::to_string(record_number(unit) + 1) + ")");
+    fail(unit, console_unit ? "end of input: an answer was expected"
+                            : "end of file reached (record " +
+                                  std::to_string(record_number(unit) + 1) + ")");
   if (r.status == ReadStatus::Bad)
     fail(unit, "record " + std::to_string(record_number(unit)) + ": " + r.detail);
 }
@@ -422,7 +604,7 @@ std::string Runtime::read_text(int unit, int width) {
   std::string s = *l;
   for (size_t i = static_cast<size_t>(width); i < s.size(); ++i)
     if (s[i] != ' ' && s[i] != '\t' && s[i] != '\r')
-      fail(unit, "answer '" + trim_right(s) + "' is longer than its field of " +
+      fail(unit, "answer '" + escape_bytes(trim_right(s)) + "' is longer than its field of " +
                      std::to_string(width) + " characters");
   if (s.size() > static_cast<size_t>(width)) s.resize(static_cast<size_t>(width));
   return trim_right(s);
@@ -431,6 +613,7 @@ std::string Runtime::read_text(int unit, int width) {
 // ---------------------------------------------------------------- positioning
 
 void Runtime::rewind(int unit) {
+  std::lock_guard lock(mu_);
   Unit& u = get(unit, "rewind");
   if (u.console) return;
   u.pos = 0;
@@ -438,24 +621,27 @@ void Runtime::rewind(int unit) {
 }
 
 void Runtime::backspace(int unit) {
+  std::lock_guard lock(mu_);
   Unit& u = get(unit, "backspace");
   if (u.console) return;
   if (u.pos > 0) --u.pos;
 }
 
 void Runtime::endfile(int unit) {
+  std::lock_guard lock(mu_);
   Unit& u = get(unit, "endfile");
-  if (u.console) return;
-  if (u.spec.form == Form::Unformatted) {
-    if (u.records.size() != u.pos) {
-      u.records.resize(u.pos);
-      u.dirty = true;
-    }
-  } else if (u.lines.size() != u.pos) {
-    u.lines.resize(u.pos);
-    u.dirty = true;
+  if (u.console || u.spec.access == Access::Direct) return;
+  if (u.total() != u.pos) {
+    if (u.pos < u.base) reload(u);
+    if (u.unformatted())
+      u.records.resize(u.pos - u.base);
+    else
+      u.lines.resize(u.pos - u.base);
   }
-  u.dirty = true;
+  if (u.writes_through() && !u.streaming)
+    start_stream(u);
+  else if (!u.streaming)
+    u.dirty = true;
 }
 
 // ---------------------------------------------------------------- unformatted
@@ -470,22 +656,30 @@ void check_unformatted(const Runtime::Unit& u, const Runtime& rt, const char* op
 }  // namespace
 
 void Runtime::write_record(int unit, const Record& r) {
+  if (r.non_finite_item() > 0)
+    refuse_value(unit, record_number(unit) + 1,
+                 "ITEM " + std::to_string(r.non_finite_item()) + ", VALUE " +
+                     show(r.non_finite_value()) + " IS NOT FINITE");
+  std::lock_guard lock(mu_);
   Unit& u = get(unit, "write");
   check_unformatted(u, *this, "unformatted write");
-  u.records.resize(u.pos);
+  if (u.pos < u.base) reload(u);
+  u.records.resize(u.pos - u.base);
   u.records.push_back(r);
-  u.pos = u.records.size();
-  u.dirty = true;
+  u.pos = u.total();
+  written(u, u.records.back());
 }
 
 std::optional<Record> Runtime::try_read_record(int unit) {
+  std::lock_guard lock(mu_);
   Unit& u = get(unit, "read");
   check_unformatted(u, *this, "unformatted read");
-  if (u.pos >= u.records.size()) {
+  if (u.pos < u.base) reload(u);
+  if (u.pos >= u.total()) {
     if (!u.corrupt.empty()) fail(unit, u.corrupt);
     return std::nullopt;
   }
-  return u.records[u.pos++];
+  return u.records[u.pos++ - u.base];
 }
 
 Record Runtime::read_record(int unit) {
@@ -505,6 +699,11 @@ RecordReader Runtime::read_items(int unit) {
 // ---------------------------------------------------------------- direct access
 
 void Runtime::write_direct(int unit, int recno, const Record& r) {
+  if (r.non_finite_item() > 0)
+    refuse_value(unit, recno,
+                 "ITEM " + std::to_string(r.non_finite_item()) + ", VALUE " +
+                     show(r.non_finite_value()) + " IS NOT FINITE");
+  std::lock_guard lock(mu_);
   Unit& u = get(unit, "write");
   if (u.spec.access != Access::Direct) fail(unit, "direct write on a sequential unit");
   if (recno < 1) fail(unit, "record number " + std::to_string(recno) + " is not positive");
@@ -521,6 +720,7 @@ void Runtime::write_direct(int unit, int recno, const Record& r) {
 }
 
 Record Runtime::read_direct(int unit, int recno) {
+  std::lock_guard lock(mu_);
   Unit& u = get(unit, "read");
   if (u.spec.access != Access::Direct) fail(unit, "direct read on a sequential unit");
   if (recno < 1 || recno > u.direct_count)

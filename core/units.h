@@ -12,16 +12,33 @@
 // touched); Unknown is created when missing and written from its start;
 // Scratch is a temporary file of the run.
 //
-// Formatted sequential units hold their records (lines without the line
-// end) in memory; unformatted sequential units their records; direct-access
-// units their fixed-length records.  A unit is written to disk when it is
-// closed, flushed, or when the run ends on any path (close_all).  Writing a
-// sequential unit after a REWIND or BACKSPACE ends it there: the records
-// after the one written are gone, as with a sequential file.
+// Units that read an existing file hold its records (lines without the
+// line end, unformatted records, or fixed-length direct records) in memory.
+// Output is written through: a sequential unit writes its records, through
+// a buffer, to the file it created or replaced, so that a long run does not
+// hold its plot data or listing in memory.  An existing file opened as old
+// and then written (a spectrum overwritten by the result) is replaced only
+// when the unit is closed or the run ends well.  Writing a sequential unit
+// after a REWIND or BACKSPACE ends it there: the records after the one
+// written are gone, as with a sequential file.
 //
 // On disk an unformatted sequential record is a 4-byte little-endian byte
 // count, the bytes, and the count again; ENDFILE writes nothing.  A
 // direct-access file is its records one after the other, no framing.
+//
+// Data files admit only finite values that fit their fields.  A formatted
+// write to any unit but the console and the listing (unit 6), every
+// unformatted record and every free-form write is checked before it is
+// written: a number that is not finite, or that would print as asterisks,
+// stops the run after a message naming the unit, the file, the record and
+// the item (DataStop, exit 1), and the record is not written.  The
+// listing and the console print such a number as asterisks.
+//
+// A failed run (close_all(true)) removes every file it opened as new, full
+// or empty, and every file it created with no status that is still empty;
+// the listing and the plot data file, opened with no status, stay.  A file
+// that existed before the run is never removed, and one opened as old is
+// left as it was.
 //
 // The console ("*" in Fortran, unit number kStar here) is always available
 // without being opened.
@@ -30,6 +47,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +55,7 @@
 
 #include "core/format.h"
 #include "core/record.h"
+#include "core/text.h"
 #include "core/values.h"
 
 namespace vorn::core {
@@ -75,9 +94,13 @@ class Runtime {
   void close(int unit, bool delete_file = false);
   // Writes every unit to disk without closing it.
   void flush_all();
-  // Closes every unit.  failed: the run is ending on an error, so an output
-  // file that this run created and that is still empty is removed.
+  // Closes every unit.  failed: the run is ending on an error, so the
+  // files this run opened as new are removed, and so is a file it created
+  // with no status that is still empty.
   void close_all(bool failed);
+  // Holds the unit table against every other thread (the signal watcher
+  // takes it before it ends the run, so no unit changes underneath).
+  std::unique_lock<std::recursive_mutex> hold() { return std::unique_lock(mu_); }
 
   // ---- formatted sequential ----
   // One WRITE with a layout (see format.h); may make several records.
@@ -126,7 +149,7 @@ class Runtime {
   // ---- context for messages ----
   // 1-based number of the record last read or written on the unit.
   int record_number(int unit) const;
-  // "UNIT 15, FILE xs.bin" (for messages).
+  // "UNIT 15, FILE xs.bin" (for messages); the console is "UNIT 5".
   std::string describe(int unit) const;
   // Throws IoError naming the unit, its file and what.
   [[noreturn]] void fail(int unit, const std::string& what) const;
@@ -136,7 +159,12 @@ class Runtime {
  private:
   Unit& get(int unit, const char* op);
   const Unit* find(int unit) const;
+  void close_locked(int unit, bool delete_file);
+  bool checked_unit(int unit);
+  [[noreturn]] void refuse_value(int unit, int record, const std::string& what);
   std::map<int, std::unique_ptr<Unit>> units_;
+  std::vector<std::string> created_new_;  // files opened as new by this run
+  mutable std::recursive_mutex mu_;
 };
 
 }  // namespace vorn::core

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <new>
 
 #include "core/errors.h"
 #include "core/program.h"
@@ -127,20 +129,96 @@ TEST_F(InDir, DirectAccessAndScratch) {
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
-TEST_F(InDir, FailedRunRemovesItsEmptyOutputsOnly) {
-  int code = run_program("TEST", [](Runtime& rt) {
+// A failed run leaves no file it opened as new, full or empty, closed or
+// still open; the listing and the plot data stay; files that existed before
+// the run are not touched, and an old file the run rewrote keeps its text.
+// Every way out of a run does the same, and says why on standard error.
+struct Ending {
+  const char* name;
+  std::function<void()> stop;
+  int code;
+  const char* err;
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+class FailedRun : public InDir, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(FailedRun, LeavesNoNewFileAndSaysWhy) {
+  tk::write_file("old.in", "old text\n");
+  tk::write_file("untouched.txt", "keep\n");
+  const Ending& e = GetParam();
+  ::testing::internal::CaptureStderr();
+  int code = run_program("TEST", [&](Runtime& rt) {
     rt.open(6, "listing.lst", Status::Unknown);
     rt.write_line(6, " BANNER");
+    rt.open(29, "PLOTOB", Status::Unknown, Form::Unformatted);
+    rt.write_record(29, Record().i32(1));
+    rt.open(12, "blank.out", Status::Unknown);
     rt.open(15, "empty.out", Status::New);
     rt.open(16, "full.out", Status::New);
-    rt.write_line(16, "data");
-    rt.open(20, "missing.in", Status::Old);
+    for (int i = 0; i < 20000; ++i) rt.write_line(16, "data line written through to the file");
+    rt.open(17, "closed.out", Status::New);
+    rt.write_line(17, "done");
+    rt.close(17);
+    rt.open(20, "old.in", Status::Old);
+    rt.rewind(20);
+    rt.write_line(20, "new text");
+    e.stop();
   });
-  EXPECT_EQ(code, 2);
-  EXPECT_FALSE(fs::exists("empty.out"));
-  EXPECT_EQ(tk::read_file("full.out"), "data\n");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, e.code);
+  EXPECT_EQ(err, std::string(" TEST: ") + e.err + "\n");
+  for (const char* f : {"empty.out", "full.out", "closed.out", "blank.out"})
+    EXPECT_FALSE(fs::exists(f)) << f;
   EXPECT_EQ(tk::read_file("listing.lst"), " BANNER\n");
-  EXPECT_EQ(run_program("TEST", [](Runtime&) { throw DataStop(1); }), 1);
+  EXPECT_EQ(tk::read_fortran_records("PLOTOB").size(), 1u);
+  EXPECT_EQ(tk::read_file("old.in"), "old text\n");
+  EXPECT_EQ(tk::read_file("untouched.txt"), "keep\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, FailedRun,
+    ::testing::Values(
+        Ending{"IoError", [] { throw IoError(20, "old.in", "record 1: broken"); }, 2,
+               "UNIT 20, FILE old.in: record 1: broken"},
+        Ending{"DataStop", [] { throw DataStop(1, "NUMBER OF GROUPS \x1B[2J WRONG"); }, 1,
+               "NUMBER OF GROUPS \\x1B[2J WRONG"},
+        Ending{"NumberedStop", [] { throw DataStop(7, "STOP 7"); }, 7, "STOP 7"},
+        Ending{"OutOfMemory", [] { throw std::bad_alloc(); }, 70, "internal error: out of memory"},
+        Ending{"ForeignException", [] { throw 42; }, 70, "internal error: an unknown exception"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InDir, GoodRunKeepsItsFilesAndRewritesTheOldOne) {
+  tk::write_file("old.in", "old text\n");
+  int code = run_program("TEST", [](Runtime& rt) {
+    rt.open(16, "full.out", Status::New);
+    rt.write_line(16, "data");
+    rt.open(20, "old.in", Status::Old);
+    rt.rewind(20);
+    rt.write_line(20, "new text");
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(tk::read_file("full.out"), "data\n");
+  EXPECT_EQ(tk::read_file("old.in"), "new text\n");
+}
+
+// Output goes to the disk as it is written, not at the end of the run; what
+// was written through can still be read back and rewritten.
+TEST_F(InDir, OutputIsWrittenThroughAndCanBeReadBack) {
+  Runtime rt;
+  rt.open(16, "big.out", Status::New);
+  const std::string line(99, 'x');
+  for (int i = 0; i < 5000; ++i) rt.write_line(16, line);
+  EXPECT_GE(fs::file_size("big.out"), 400000u);  // on disk before the close
+  rt.rewind(16);
+  EXPECT_EQ(rt.read_line(16), line);
+  rt.write_line(16, "second");  // the file ends after it
+  rt.backspace(16);
+  EXPECT_EQ(rt.read_line(16), "second");
+  EXPECT_EQ(rt.read_line(16), std::nullopt);
+  rt.close(16);
+  EXPECT_EQ(tk::read_file("big.out"), line + "\nsecond\n");
 }
 
 TEST_F(InDir, TextAnswers) {

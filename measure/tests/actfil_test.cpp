@@ -31,7 +31,7 @@ TEST(ActFil, WriterLaysOutTheReactionLinesByColumns) {
   ActFile f;
   f.headline = "IRRADIATION 7";
   f.lines = {rx("FE54NP", 1234.0F, 2.5F, 2625, 103), rx("AU197NG", -3.5e-12F, 12.25F, 0, 0),
-             rx("CO59NG", 9.99996e5F, 1234567.0F, 1234567, 9999)};
+             rx("CO59NG", 9.99996e5F, 1.0F, 1234, 9999)};
   {
     core::Runtime rt;
     rt.open(8, path, core::Status::New);
@@ -47,7 +47,31 @@ TEST(ActFil, WriterLaysOutTheReactionLinesByColumns) {
   EXPECT_EQ(lines[2].substr(23, 5), "2.500");
   // A code the code file lacks: MAT 0 and MT 0 right-aligned in 30-35, 37-40.
   EXPECT_EQ(lines[3], "AU197NG -3.500E-12    12.250      0    0");
-  EXPECT_EQ(lines[4], "CO59NG   1.000E+06********** ****** 9999");
+  EXPECT_EQ(lines[4], "CO59NG   1.000E+06     1.000   1234 9999");
+}
+
+// A value too wide for its field never reaches the file as asterisks: the
+// write stops with a message naming the unit, the file, the line and the
+// item, and that line is not written.
+TEST(ActFil, ValueTooWideForItsFieldStopsTheWrite) {
+  ScratchDir dir("actfil");
+  const std::string path = (dir / "act").string();
+  ActFile f;
+  f.lines = {rx("FE54NP", 1234.0F, 2.5F, 2625, 103), rx("CO59NG", 1.0F, 1234567.0F, 0, 0)};
+  core::Runtime rt;
+  rt.open(8, path, core::Status::New);
+  try {
+    write_actfil(rt, 8, f);
+    FAIL() << "no stop";
+  } catch (const core::DataStop& s) {
+    EXPECT_EQ(s.code(), 1);
+    EXPECT_EQ(s.text(), "UNIT 8, FILE " + path +
+                            ", RECORD 4: COLUMNS 19-28, VALUE 1.23457E+06 DOES NOT FIT ITS FIELD "
+                            "F10.3; "
+                            "THE RECORD IS NOT WRITTEN");
+  }
+  rt.close(8);
+  EXPECT_EQ(read_lines(path).size(), 3U);
 }
 
 TEST(ActFil, NoActivitiesWritesTheHeadlineAndTheCountOnly) {

@@ -549,9 +549,10 @@ TEST(Gestol, MoreThanHundredGroupsStopsAfterTheActivityFiles) {
   const RunResult r = run(dir, data);
   EXPECT_EQ(r.exit_code, 2);
   EXPECT_NE(r.out.find(" MORE THEN 100 GROUPS, STOP! NG=  101"), std::string::npos);
-  EXPECT_EQ(read_lines(dir / "act.txt").size(), 6U);
-  EXPECT_EQ(read_lines(dir / "actcov.txt").size(), 4U);
-  EXPECT_FALSE(fs::exists(dir / "flucov.txt"));
+  // The activity files were complete, but the failed run removes every file
+  // it created, so the same answers can be given again.
+  for (const char* f : {"act.txt", "actcov.txt", "flu.txt", "flucov.txt", "weight.txt"})
+    EXPECT_FALSE(fs::exists(dir / f)) << f;
 }
 
 TEST(Gestol, ExistingOutputFileIsNotTouched) {
