@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/format.h"
 
 namespace vorn::library {
 
@@ -89,7 +90,10 @@ XsSection find_xs_section(EndfTape& tape, int32_t mat, int32_t mt, int console) 
           }
           rt.write(console, R"(" MAT=",I6," MT=",I5," NOT ON TAPE"/" CORRECT INPUT FILE"/)",
                    {mat, mt});
-          throw core::DataStop(core::kExitData);
+          throw core::DataStop(
+              core::kExitData,
+              core::format_line(R"("MAT=",I6," MT=",I5," NOT ON TAPE, CORRECT INPUT FILE")",
+                                {mat, mt}));
         }
         if (cur_mat != mat) {
           step = Step::ReadMaterial;

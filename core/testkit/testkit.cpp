@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -80,10 +81,55 @@ RunResult run_program(const std::string& program, const std::string& answers, co
   int st = std::system(cmd.c_str());
   RunResult r;
   r.exit_code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
   r.out = read_file(out);
   r.err = read_file(err);
   std::error_code ec;
   fs::remove(in, ec);
+  fs::remove(out, ec);
+  fs::remove(err, ec);
+  return r;
+}
+
+RunResult interrupt_program(const std::string& program, const std::string& answers,
+                            const fs::path& dir, const std::string& wait_for, int sig) {
+  const fs::path exe = program_path(program);
+  const fs::path out = dir / (".stdout-" + program);
+  const fs::path err = dir / (".stderr-" + program);
+  int in[2];
+  if (::pipe(in) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::close(in[0]);
+    ::close(in[1]);
+    FILE* o = std::fopen(out.c_str(), "w");
+    FILE* e = std::fopen(err.c_str(), "w");
+    if (!o || !e || ::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::dup2(::fileno(o), 1);
+    ::dup2(::fileno(e), 2);
+    ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  const ssize_t n = ::write(in[1], answers.data(), answers.size());
+  (void)n;
+  for (int i = 0; i < 3000; ++i) {
+    std::error_code ec;
+    if (fs::exists(out, ec) && read_file(out).find(wait_for) != std::string::npos) break;
+    ::usleep(10000);
+  }
+  ::kill(pid, sig);
+  int st = 0;
+  ::waitpid(pid, &st, 0);
+  ::close(in[1]);
+  RunResult r;
+  r.exit_code = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  r.signal = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+  r.out = read_file(out);
+  r.err = read_file(err);
+  std::error_code ec;
   fs::remove(out, ec);
   fs::remove(err, ec);
   return r;

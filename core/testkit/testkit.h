@@ -26,9 +26,10 @@ class ScratchDir {
 };
 
 struct RunResult {
-  int exit_code = -1;
-  std::string out;  // standard output (the console)
-  std::string err;  // standard error
+  int exit_code = -1;  // -1 when the run ended by a signal
+  int signal = 0;      // the signal that ended the run, 0 for an exit
+  std::string out;     // standard output (the console)
+  std::string err;     // standard error
 };
 
 // Path of a program built by this project (bin folder of the build).
@@ -40,6 +41,12 @@ std::filesystem::path source_path(const std::string& relative);
 // text answers.
 RunResult run_program(const std::string& program, const std::string& answers,
                       const std::filesystem::path& dir);
+
+// Runs a program in dir whose standard input stays open after the answers
+// (as a user at the console would leave it), waits until its console
+// output holds wait_for (at most 30 s), sends it sig and waits for its end.
+RunResult interrupt_program(const std::string& program, const std::string& answers,
+                            const std::filesystem::path& dir, const std::string& wait_for, int sig);
 
 std::string read_file(const std::filesystem::path& p);
 std::vector<std::string> read_lines(const std::filesystem::path& p);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -553,6 +554,28 @@ TEST(Gestol, MoreThanHundredGroupsStopsAfterTheActivityFiles) {
   // it created, so the same answers can be given again.
   for (const char* f : {"act.txt", "actcov.txt", "flu.txt", "flucov.txt", "weight.txt"})
     EXPECT_FALSE(fs::exists(dir / f)) << f;
+}
+
+// A run stopped by a signal while it waits for an answer, after the
+// activity files were written: it ends by the signal, keeps its listing,
+// leaves none of the files it created, and the same answers run again.
+TEST(Gestol, RunEndedBySignalLeavesNoResultFileAndRunsAgain) {
+  ScratchDir dir("gestol");
+  const DataFile data;
+  testkit::write_file(dir / "small.dat", data.text());
+  testkit::write_file(dir / "small.codes", kCodes);
+  const std::string all = answers();
+  const std::string names = all.substr(0, all.find("wgt.txt\n") + 8);
+  const RunResult r =
+      testkit::interrupt_program("gestol", names, dir.path(), " GIVE MODE", SIGTERM);
+  EXPECT_EQ(r.signal, SIGTERM) << r.err;
+  for (const char* f : {"act.txt", "actcov.txt", "flu.txt", "flucov.txt", "wgt.txt"})
+    EXPECT_FALSE(fs::exists(dir / f)) << f;
+  EXPECT_NE(testkit::read_file(dir / "list.txt").find(" OUTPUT FLUENCE FILE     : flu.txt"),
+            std::string::npos);
+  const RunResult again = testkit::run_program("gestol", all, dir.path());
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_TRUE(fs::exists(dir / "wgt.txt"));
 }
 
 TEST(Gestol, ExistingOutputFileIsNotTouched) {
