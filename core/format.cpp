@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -91,13 +92,15 @@ class Parser {
 
   int number() {
     if (!digit()) bad_layout(s_, pos_, "number expected");
-    int v = 0;
+    const size_t at = pos_;
+    long long v = 0;
     while (digit()) {
       v = v * 10 + (s_[pos_] - '0');
+      if (v > std::numeric_limits<int>::max()) bad_layout(s_, at, "number too large");
       ++pos_;
       skip_space();
     }
-    return v;
+    return static_cast<int>(v);
   }
 
   std::vector<Node> items(bool in_group) {
@@ -299,6 +302,15 @@ void flatten(const Node& g, Program& p) {
 
 bool is_data(Kind k) {
   return k == Kind::A || k == Kind::I || k == Kind::F || k == Kind::E || k == Kind::D;
+}
+
+// The list outlasts the layout: it starts again at its last top-level
+// group, which must hold a data field, or the records would never end.
+size_t revert_to(const Program& p) {
+  for (size_t i = p.revert; i < p.steps.size(); ++i)
+    if (is_data(p.steps[i].kind)) return p.revert;
+  throw std::invalid_argument(
+      "layout whose list outlasts it reverts to a part without a data field");
 }
 
 std::string stars(int w) { return std::string(static_cast<size_t>(w > 0 ? w : 0), '*'); }
@@ -586,7 +598,7 @@ std::vector<std::string> Format::write(const Values& list, FieldFault* fault) co
     if (pos >= prog.steps.size()) {
       if (li >= items.size()) break;
       end_record();
-      pos = prog.revert;
+      pos = revert_to(prog);
       continue;
     }
     const Step& s = prog.steps[pos];
@@ -673,7 +685,7 @@ ReadResult Format::read(const LineSource& next_line, const InRefs& list) const {
       if (!nl) return {ReadStatus::End, "end of file"};
       rec = *nl;
       col = 0;
-      pos = prog.revert;
+      pos = revert_to(prog);
       continue;
     }
     const Step& s = prog.steps[pos++];

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <limits>
+#include <stdexcept>
 
 #include "core/freeform.h"
 
@@ -221,6 +222,50 @@ TEST(FreeForm, WritingReadsBack) {
   EXPECT_EQ(g, f);
   EXPECT_EQ(e, d);
   EXPECT_EQ(h, -2.5f);
+}
+
+// Layouts the interpreter refuses instead of overflowing a count or writing
+// records without end; a layout is part of the program, so this is a
+// program error (std::invalid_argument), never an answer's fault.
+TEST(Layout, RefusesCountsBeyondAnIntAndReversionWithoutData) {
+  for (const char* layout : {"2147483648I5", "I99999999999", "3(F4000000000.1)", "99999999999X"})
+    EXPECT_THROW(Format{layout}, std::invalid_argument) << layout;
+  EXPECT_NO_THROW(Format{"2147483647X"});
+  // The list outlasts the layout and its last group holds no data field.
+  for (const char* layout : {"I5,(1X)", "I5,('A',/)", "I5,2(:)"}) {
+    EXPECT_THROW(Format(layout).write({1, 2}), std::invalid_argument) << layout;
+    std::deque<std::string> q{"    1", "    2", "    3"};
+    int32_t a = 0, b = 0;
+    EXPECT_THROW(Format(layout).read(lines_of(q), {&a, &b}), std::invalid_argument) << layout;
+  }
+  // One item is no reversion: the layout writes as before.
+  EXPECT_EQ(format_lines("I5,(1X)", {1}), std::vector<std::string>{"    1"});
+}
+
+// A number that would print as asterisks is reported with its record and
+// columns, so that a data file can refuse it; the listing takes the line.
+TEST(Layout, ReportsTheFirstFieldOfAsterisks) {
+  FieldFault f;
+  const auto lines = Format("I3,F6.2/1P,E10.3").write(
+      {12, 3.5, std::numeric_limits<double>::infinity()}, &f);
+  EXPECT_EQ(lines, (std::vector<std::string>{" 12  3.50", "**********"}));
+  EXPECT_EQ(f.record, 2);
+  EXPECT_EQ(f.column, 1);
+  EXPECT_EQ(f.field, "E10.3");
+  FieldFault g;
+  Format("I3,F6.2").write({1234, 3.5}, &g);
+  EXPECT_EQ(g.record, 1);
+  EXPECT_EQ(g.field, "I3");
+  FieldFault none;
+  Format("I3,F6.2").write({-12, -99.99}, &none);
+  EXPECT_EQ(none.record, 0);
+}
+
+// Free-form writing never writes INF or NAN.
+TEST(FreeForm, NonFiniteIsNeverWrittenAsANumber) {
+  const std::string line = write_free({std::numeric_limits<double>::quiet_NaN(),
+                                       -std::numeric_limits<float>::infinity(), 1.5});
+  EXPECT_EQ(line, " *** *** 1.5");
 }
 
 }  // namespace

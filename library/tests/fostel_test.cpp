@@ -276,6 +276,12 @@ INSTANTIATE_TEST_SUITE_P(
                "14"},
         BadRun{"AnswerFileLongerThan14", "answers.txtxxxxx\n", "", 2, "14"},
         BadRun{"AnswerFileMissing", "answers\n", "", 2, "UNIT 5"},
+        // The first answer comes from the console, unit 5; the bytes of an
+        // answer quoted in an error line are escaped, never raw.
+        BadRun{"FirstAnswerTooLongWithControlBytes", "ans\x1B[2J\xC3\xA9-too-long\n", "", 2,
+               "UNIT 5: answer 'ans\\x1B[2J\\xC3\\xA9-too-long' is longer than its field of 14"},
+        BadRun{"FactorWithAControlByte", "CON\nlist.txt\nT\x01WO\nin.lib\nout.bin\n", "", 2,
+               "value 'T\\x01WO' cannot be read"},
         BadRun{"InputMissing", "CON\nlist.txt\n2.0\nnone.lib\nout.bin\n", "", 2, "UNIT 25"},
         BadRun{"AnswersRunOut", "CON\nlist.txt\n2.0\nin.lib\n", "", 2, "UNIT 5"},
         BadRun{"FactorNotANumber", "CON\nlist.txt\nTWO\nin.lib\nout.bin\n", "", 2, "UNIT 5"},
