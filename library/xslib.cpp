@@ -4,6 +4,7 @@
 #include "library/xslib.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -59,7 +60,9 @@ Library scaled(const Library& lib, float factor) {
 
 int non_ascending_group(std::span<const float> boundaries) {
   for (size_t k = 1; k < boundaries.size(); ++k)
-    if (!(boundaries[k] > boundaries[k - 1])) return static_cast<int>(k);
+    if (!(boundaries[k] > boundaries[k - 1]) || !std::isfinite(boundaries[k - 1]) ||
+        !std::isfinite(boundaries[k]))
+      return static_cast<int>(k);
   return 0;
 }
 

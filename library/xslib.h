@@ -95,7 +95,8 @@ float scale_value(float value, float factor);
 Library scaled(const Library& lib, float factor);
 
 // The first group K (1-based) whose boundaries do not ascend strictly,
-// boundaries[K] <= boundaries[K-1] in 0-based terms; 0 when all ascend.
+// boundaries[K] <= boundaries[K-1] in 0-based terms, or are not both
+// finite; 0 when all ascend.
 int non_ascending_group(std::span<const float> boundaries);
 
 // ===================== XSLIBF, the formatted library =====================

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -329,6 +331,16 @@ std::vector<core::Record> bad_records(const std::string& which) {
   if (which == "ShortNameRecord")
     return {Record().i32(2), Record().f32s(two), Record().i32(0), Record().i32(1),
             Record().text("AU197NG ")};
+  // Damaged reals, written as bytes (the writers refuse such values).
+  const float inf = std::numeric_limits<float>::infinity();
+  const auto raw = [](std::vector<float> v) { return Record(Record().f32s(v).bytes()); };
+  if (which == "NaNBoundary")
+    return {Record().i32(2), raw({1.0e-10f, std::numeric_limits<float>::quiet_NaN()})};
+  if (which == "PlusInfBoundary") return {Record().i32(2), raw({1.0e-10f, inf})};
+  if (which == "MinusInfBoundary") return {Record().i32(2), raw({-inf, 20.0f})};
+  if (which == "InfCoverValue")
+    return {Record().i32(2), Record().f32s(two), Record().i32(1), Record().text("CD  "),
+            raw({-inf})};
   return {};
 }
 
@@ -363,7 +375,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadText{"NegativeCoverCount", "", {"NC", "RECORD 3", "-1"}},
                       BadText{"CoverCodeOfOneByte", "", {"RECORD 4"}},
                       BadText{"EndBeforeReactionCount", "", {"end of file", "record 4"}},
-                      BadText{"ShortNameRecord", "", {"RECORD 5"}}),
+                      BadText{"ShortNameRecord", "", {"RECORD 5"}},
+                      BadText{"NaNBoundary", "", {"RECORD 2", "byte offset 4 is NaN"}},
+                      BadText{"PlusInfBoundary", "", {"RECORD 2", "byte offset 4 is +Inf"}},
+                      BadText{"MinusInfBoundary", "", {"RECORD 2", "byte offset 0 is -Inf"}},
+                      BadText{"InfCoverValue", "", {"RECORD 5", "is -Inf, not a finite number"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(XslibValues, ScalingTouchesGroupValuesOnly) {
@@ -381,6 +397,12 @@ TEST(XslibValues, ScalingTouchesGroupValuesOnly) {
   EXPECT_EQ(non_ascending_group(lib.boundaries), 0);
   const std::vector<float> bad = {1.0f, 2.0f, 2.0f, 3.0f};
   EXPECT_EQ(non_ascending_group(bad), 2);
+  // An infinite or undefined boundary does not ascend to anything.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(non_ascending_group(std::vector<float>{1.0f, 2.0f, inf}), 2);
+  EXPECT_EQ(non_ascending_group(std::vector<float>{-inf, 1.0f, 2.0f}), 1);
+  EXPECT_EQ(non_ascending_group(std::vector<float>{1.0f, nan, 2.0f}), 1);
 }
 
 }  // namespace
