@@ -195,7 +195,13 @@ void RDXSBN(core::Runtime& rt, PruvekData& d) {
   for (int i = 0; i < d.na; ++i) {
     const bool found = FINDRX(rt, d.names[i], nl, k, nskip);
     if (!read_found_reaction(rt, found, d.ng, r)) {
-      core::data_stop(rt, kStopTo, " STOP, CORRECT INPUT ACTIVITY FILE!");
+      rt.write(kListingUnit, R"(" STOP, CORRECT INPUT ACTIVITY FILE!")");
+      // Standard error gets the reaction that FINDRX named on the listing.
+      const std::string want =
+          core::format_line("2A4", {d.names[i].substr(0, 4), d.names[i].substr(4, 4)});
+      throw core::DataStop(core::EXIT_DATA, "REACTION " + want +
+                                                "   NOT ON CROSS SECTION FILE, STOP, CORRECT "
+                                                "INPUT ACTIVITY FILE!");
     }
     d.names[i] = r.short_name;
     for (int g = 0; g < d.ng; ++g) d.xs(i, g) = r.values[g];
@@ -424,6 +430,11 @@ IterationResult iterate_passes(PruvekData& d, const UnfoldOptions& opt,
                                const std::function<void(const PassReport&)>& on_pass) {
   IterationResult res;
   double chi = CHISQ(d.a.data(), d.c.data(), d.w.data(), d.na);
+  if (!std::isfinite(chi)) {
+    res.chi = chi;
+    res.rule = StopRule::NotFinite;
+    return res;
+  }
   int32_t passes = 0;
   int32_t print_count = 0;
   std::vector<double> num;
@@ -442,6 +453,12 @@ IterationResult iterate_passes(PruvekData& d, const UnfoldOptions& opt,
     rep.printed = print_count >= opt.idr;
     calc_activities(d);
     chi = CHISQ(d.a.data(), d.c.data(), d.w.data(), d.na);
+    if (!std::isfinite(chi)) {
+      res.passes = passes;
+      res.chi = chi;
+      res.rule = StopRule::NotFinite;
+      return res;
+    }
     rep.chi = chi;
     rep.print_reset = print_count == opt.idr;
     if (on_pass) on_pass(rep);
@@ -525,6 +542,9 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
       q = rep.print_reset ? p : 0;
     }
   });
+  if (res.rule == StopRule::NotFinite)
+    core::data_stop(rt, kStopTo, R"(" CHI IS NOT A FINITE NUMBER AFTER ITERATION",I5,". STOP")",
+                    {res.passes});
   plot_set(rt, d, res.passes, p, 1);
 
   // Results.

@@ -107,7 +107,10 @@ struct UnfoldOptions {
   int32_t modp = 1;   // 1 log-lin per d ln E, otherwise log-log per dE
 };
 
-enum class StopRule { None, Chi, Change, Passes };
+// NotFinite: CHI came out as NaN or an infinity (activities or cross
+// sections beyond what the arithmetic holds); no rule could ever hold, so
+// the passes end at once and the run stops.
+enum class StopRule { None, Chi, Change, Passes, NotFinite };
 
 // CHI = sum over activities with A != 0 and C != 0 of W*LN(A/C)**2, the
 // logarithms in extended precision, the sum in double.
@@ -160,7 +163,8 @@ int prepare(PruvekData& d);
 
 // The passes after prepare(): CHI of the normalised spectrum, then passes
 // until a stopping rule fires.  on_pass (may be empty) is called after each
-// pass, after its CHI.
+// pass, after its CHI.  A CHI that is not finite (before the first pass or
+// after any) ends the passes at once, before on_pass: rule NotFinite.
 IterationResult iterate_passes(PruvekData& d, const UnfoldOptions& opt,
                                const std::function<void(const PassReport&)>& on_pass);
 

@@ -172,6 +172,23 @@ TEST(Iteration, NoNormalisationTermWithoutWeights) {
   EXPECT_EQ(d.phi[0], 1.0f);  // untouched
 }
 
+// A strong activity in a reaction 1E+30 weaker than the other: the
+// normalisation leaves group 1 a factor 1E+24 short, and its first
+// correction takes it beyond the range of a 32-bit real, so CHI is no
+// longer a number that any rule can compare.  The passes end at once, not
+// after a billion of them.
+TEST(Iteration, ChiThatIsNotFiniteEndsThePassesAtOnce) {
+  PruvekData d = make_case({{1.0e-30f, 0}, {0, 1.0f}}, {1.0e18f, 1.0f}, {5.0f, 5.0f}, {1.0f, 1.0f});
+  ASSERT_EQ(prepare(d), 2);
+  int reported = 0;
+  const IterationResult r =
+      iterate_passes(d, {1.0e-3f, 1000000000, 1, 1}, [&](const PassReport&) { ++reported; });
+  EXPECT_EQ(r.rule, StopRule::NotFinite);
+  EXPECT_EQ(r.passes, 1);
+  EXPECT_EQ(reported, 0);
+  EXPECT_FALSE(std::isfinite(r.chi));
+}
+
 TEST(Iteration, StoppingRulesAtTheirThresholds) {
   // CHI equal to 0.01*NA does not stop by the first rule; just below does.
   const double limit = static_cast<double>(0.01f) * 3;

@@ -526,6 +526,13 @@ library::Library with_boundaries(std::vector<float> b) {
   return lib;
 }
 
+// The small library with a reaction 1E+30 weaker than the others in group 1.
+library::Library with_weak_reaction() {
+  library::Library lib = small_library();
+  lib.reactions[0].values = {1.0e-30f, 0.0f, 0.0f, 0.0f};
+  return lib;
+}
+
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.label; }
 
 class PruvekRefuses : public ::testing::TestWithParam<Refusal> {};
@@ -554,6 +561,9 @@ TEST_P(PruvekRefuses, WithItsMessageAndExitCode) {
   if (rc.exit_code == 1) {
     const std::string lst = testkit::read_file(dir / "pruvek.lst");
     EXPECT_NE(lst.find(rc.message), std::string::npos) << lst;
+    // The stop says why on standard error too: its first line.
+    const std::string first = rc.message.substr(1, rc.message.find('\n') - 1);
+    EXPECT_NE(run.err.find(first), std::string::npos) << run.err;
   } else {
     EXPECT_NE(run.err.find(rc.message), std::string::npos) << run.err;
   }
@@ -634,6 +644,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "WEIGHT. STOP",
                 false,
                 with_boundaries({1.0f, 16.0f})},
+        // A CHI that is no longer a number ends the run at once, not after
+        // a billion passes.
+        Refusal{"chi not finite",
+                {{"RA", 1.0e18f, 5.0f}, {"RB", 1.0f, 5.0f}},
+                "0\n",
+                answers("out.flu", 0, "1.0", "0.0,0.0", "1.0E-3, 1000000000, 1, 1"),
+                1,
+                " CHI IS NOT A FINITE NUMBER AFTER ITERATION    1. STOP",
+                false,
+                with_weak_reaction()},
         Refusal{"old spectrum of MODE 5", kGood, "0\n", answers("mode5.flu", 1, "1.0", "", kOpts),
                 1, "MODE", false},
         Refusal{"spectrum name too long", kGood, "0\n",
