@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -270,6 +269,46 @@ std::vector<PlotSet> plot_sets(const Output& o) {
 
 std::string pad20(const std::string& s) { return s + std::string(20 - s.size(), ' '); }
 
+// A line of the results table in its layout: the group number in columns
+// 2-5, four numbers 1P E12.4 (the first always "0." and positive), then the
+// uncertainty in per cent with two decimals and a "%".  In the shape, 'n'
+// is a digit or a blank, '9' a digit, 's' a blank or a minus, 'e' the sign
+// of an exponent; any other character stands for itself.
+bool is_result_row(const std::string& line) {
+  const std::string num = "s9.9999Ee99";
+  const std::string shape = " nnnn  0.9999Ee99 " + num + " " + num + " " + num;
+  if (line.size() < shape.size() + 6) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const char c = line[i];
+    const bool digit = c >= '0' && c <= '9';
+    switch (shape[i]) {
+      case 'n':
+        if (!digit && c != ' ') return false;
+        break;
+      case '9':
+        if (!digit) return false;
+        break;
+      case 's':
+        if (c != ' ' && c != '-') return false;
+        break;
+      case 'e':
+        if (c != '+' && c != '-') return false;
+        break;
+      default:
+        if (c != shape[i]) return false;
+    }
+  }
+  // " +-?\d+\.\d\d%": blanks, an optional minus, digits, two decimals.
+  size_t i = shape.size();
+  if (line[i] != ' ') return false;
+  while (i < line.size() && line[i] == ' ') ++i;
+  if (i < line.size() && line[i] == '-') ++i;
+  const size_t digits = i;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+  if (i == digits || line.size() != i + 4 || line[i] != '.' || line[i + 3] != '%') return false;
+  return line[i + 1] >= '0' && line[i + 1] <= '9' && line[i + 2] >= '0' && line[i + 2] <= '9';
+}
+
 int count_lines(const std::vector<std::string>& l, const std::string& s) {
   int n = 0;
   for (const auto& x : l) n += x == s;
@@ -330,12 +369,10 @@ TEST(KledonEndToEnd, FactorComputedOnceMatchesTheTextbookUpdate) {
   const int head = adjust::testing::find_line(
       o.listing, "            EL    FLUX PER DE  GROUP FLUX    PER DLNE        +-");
   ASSERT_GE(head, 0);
-  const std::regex row(
-      R"( [ 0-9]{4}  0\.\d{4}E[+-]\d\d( [ -]\d\.\d{4}E[+-]\d\d){3} +-?\d+\.\d\d%)");
   double norm = 0;
   for (int k = 0; k < p.kg; ++k) {
     const std::string& line = o.listing[head + 3 + k];
-    EXPECT_TRUE(std::regex_match(line, row)) << line;
+    EXPECT_TRUE(is_result_row(line)) << line;
     EXPECT_EQ(std::stoi(line.substr(1, 4)), k + 1);
     const double w = double(p.e[k + 1]) - double(p.e[k]);
     EXPECT_NEAR(std::stod(line.substr(17, 12)), o.per_mev[k], 1e-4 * o.per_mev[k]);
