@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -509,6 +510,15 @@ void RDACT(Runtime& rt, KledonData& d) {
   float factor = 0.0f;
   rt.read_free(core::kConsoleUnit, {&factor});
   rt.write(core::kListingUnit, R"(" ALL ACTIVITIES ARE MULTIPLIED BY :",1P,E12.4)", {factor});
+  // The activities times the factor, and the fluence adjusted to them, go
+  // into files of 32-bit reals: a product beyond their range stops the run
+  // at the answer.
+  for (int i = 1; i <= ka; ++i)
+    if (!(std::fabs(static_cast<double>(factor) * d.act(i)) <= std::numeric_limits<float>::max()))
+      core::data_stop(rt, kStopTo,
+                      R"(" FACTOR",1P,E12.4," TIMES THE ACTIVITY OF REACTION ",A8,)"
+                      R"(" IS BEYOND THE RANGE OF 32-BIT REALS")",
+                      {factor, d.rxname(i)});
   line(rt, "");
   line(rt, rule(72));
   line(rt, " INPUT REACTIONS WITH STANDARD DEVIATIONS:");

@@ -1,6 +1,7 @@
 #include "adjust/results.h"
 
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "adjust/flucvb.h"
 #include "adjust/lines.h"
 #include "adjust/prcorr.h"
+#include "core/stop.h"
 #include "core/sum32.h"
 #include "core/text.h"
 #include "core/values.h"
@@ -90,6 +92,18 @@ void final_results(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   rt.write(core::kListingUnit, R"~(" CHI**2=",1P,E12.4," PER DEGREE OF FREEDOM (",I4,")")~",
            {r.chidof, r.dof});
   empty(rt, 2);
+
+  // The adjusted fluence and its standard deviation per MeV go into the
+  // fluence file as 32-bit reals: divided by the width of a narrow group, a
+  // value beyond their range stops the run, naming the group, before either
+  // output file is written.
+  for (int k = 1; k <= kg; ++k)
+    if (!(std::fabs(w.PHIOUT[k - 1] / d.width(k)) <= std::numeric_limits<float>::max()) ||
+        !(std::fabs(w.SDPHI[k - 1] / d.width(k)) <= std::numeric_limits<float>::max()))
+      core::data_stop(rt, core::StopTo::Listing,
+                      R"(" ADJUSTED FLUENCE PER MEV OF GROUP",I4," OR ITS STANDARD DEVIATION)"
+                      R"( IS BEYOND THE RANGE OF 32-BIT REALS")",
+                      {k});
 
   write_flucvb(rt, kUnitCovout, kg, w.COVOUT.data(), kMaxGroups);
 

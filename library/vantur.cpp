@@ -16,6 +16,7 @@
 #include "library/vantur.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,23 @@ void add_pseudo_reactions(std::span<const float> el, std::vector<ReactionItem>& 
   }
 }
 
+// The binary library holds the group values times the factor in 32-bit
+// reals: a product beyond their range stops the run before either library
+// is written (the formatted one holds the values as they are).
+void check_products(Runtime& rt, const Items& items, float factor) {
+  auto check = [&](std::span<const float> v, std::string owner) {
+    owner.erase(owner.find_last_not_of(' ') + 1);
+    for (size_t g = 0; g < v.size(); ++g)
+      if (!(std::fabs(static_cast<long double>(factor) * v[g]) <=
+            std::numeric_limits<float>::max()))
+        core::data_stop(rt, kStopTo,
+                        " " + owner + ", GROUP " + std::to_string(g + 1) +
+                            ": VALUE TIMES FACTOR IS OUT OF THE RANGE OF 32-BIT REALS");
+  };
+  for (const CoverItem& c : items.covers) check(c.values, "COVER " + c.code);
+  for (const ReactionItem& r : items.reactions) check(r.values, "REACTION " + r.short_name);
+}
+
 // Both libraries item by item, with the reaction rates of the fluence and
 // the plot data sets.
 void write_libraries(Runtime& rt, std::span<const float> el, const Items& items, const Fluence& flu,
@@ -404,6 +422,7 @@ void VANTUR(Runtime& rt) {
   const std::vector<int> set_by = read_tape_sections(rt, el, items);
   check_boundaries(rt, el, items, set_by);
   add_pseudo_reactions(el, items.reactions);
+  check_products(rt, items, a.factor);
   write_libraries(rt, el, items, flu, a.factor);
   // The run's end closes every unit.
 }

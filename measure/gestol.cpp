@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/errors.h"
@@ -167,6 +168,13 @@ class Run {
   // A stop after a message about the data: on the console and the listing.
   [[noreturn]] void stop(std::string_view layout, const Values& list) {
     core::data_stop(rt_, core::StopTo::Both, layout, list);
+  }
+  // A value divided by a narrow group's width can leave the range of the
+  // 32-bit real it is written from: the run stops, naming the item and the
+  // group, before the file is written.
+  void check_real(double v, const std::string& what, int group) {
+    if (std::fabs(v) <= std::numeric_limits<float>::max()) return;
+    stop(R"(" ",A," OF GROUP",I5," IS BEYOND THE RANGE OF 32-BIT REALS, STOP!")", {what, group});
   }
   // Group boundaries of an item must ascend strictly (a group width divides).
   void check_ascending(std::span<const float> b, const std::string& part) {
@@ -389,6 +397,15 @@ void Run::fluence_part() {
   fc.bounds = eg;
   fc.sd = x;
 
+  for (int32_t i = 0; i < ng; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    const double per_mev =
+        static_cast<double>(f[k]) / (static_cast<double>(eg[k + 1]) - static_cast<double>(eg[k]));
+    check_real(per_mev, "FLUENCE PER MEV (ITEM 14)", i + 1);
+    check_real(static_cast<double>(x[k]) * static_cast<float>(per_mev) / 100.0,
+               "STANDARD DEVIATION PER MEV (ITEM 19)", i + 1);
+  }
+
   // The fluence file: per MeV, with absolute deviations per MeV.
   // The plot arrays are the stores of 641 values; past the last group they
   // hold zeros.
@@ -472,6 +489,8 @@ void Run::weighting_part() {
   check_log(mode, ew, "WEIGHTING SPECTRUM (ITEM 25)");
 
   const Weighting w = weighting_per_mev(mode, ew, wv);
+  for (int32_t i = 0; i < ngw; ++i)
+    check_real(w.per_mev[static_cast<size_t>(i)], "WEIGHTING VALUE PER MEV (ITEM 27)", i + 1);
   const float normw = core::sum32(static_cast<size_t>(ngw), [&](size_t k) {
     return (static_cast<double>(ew[k + 1]) - static_cast<double>(ew[k])) *
            static_cast<double>(w.per_mev[k]);

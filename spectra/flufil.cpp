@@ -2,6 +2,7 @@
 #include "spectra/flufil.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <variant>
 #include <vector>
@@ -304,6 +305,15 @@ std::optional<FluenceGroups> fluence_groups(core::Runtime& rt, const FluenceFile
     g.group_unc.resize(n);
     g.per_mev_unc.resize(n);
   }
+  // A value of a narrow group can be beyond the range of a 32-bit real once
+  // it is divided by the group's width: the run stops, naming the group.
+  auto narrow = [&](double v, size_t i, const char* what) {
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+      data_stop(rt, f,
+                std::string(what) + " OF GROUP " + std::to_string(i + 1) +
+                    " IS BEYOND THE RANGE OF 32-BIT REALS");
+    return static_cast<float>(v);
+  };
   for (size_t i = 0; i < n; ++i) {
     const double lo = g.boundaries[i], hi = g.boundaries[i + 1];
     const double width = hi - lo;
@@ -316,12 +326,12 @@ std::optional<FluenceGroups> fluence_groups(core::Runtime& rt, const FluenceFile
     else
       to_group = std::log(hi / lo);
     const double grp = f.values32[i] * to_group;
-    g.group[i] = static_cast<float>(grp);
-    g.per_mev[i] = static_cast<float>(grp / width);
+    g.group[i] = narrow(grp, i, "GROUP FLUENCE");
+    g.per_mev[i] = narrow(grp / width, i, "FLUENCE PER MEV");
     if (third) {
       const double ugrp = f.uncertainties32[i] * to_group;
-      g.group_unc[i] = static_cast<float>(ugrp);
-      g.per_mev_unc[i] = static_cast<float>(ugrp / width);
+      g.group_unc[i] = narrow(ugrp, i, "UNCERTAINTY");
+      g.per_mev_unc[i] = narrow(ugrp / width, i, "UNCERTAINTY PER MEV");
     }
   }
   return g;

@@ -36,10 +36,17 @@ float per_cent(float s, float a) {
 }
 
 // A group value per MeV of group width, as the plot data sets and the
-// output fluence file carry it.
-float per_mev(const PruvekData& d, int k) {
+// output fluence file carry it.  Divided by the width of a narrow group, a
+// large group value can leave the range of a 32-bit real: the run stops,
+// naming the group.
+float per_mev(core::Runtime& rt, const PruvekData& d, int k) {
   const double width = static_cast<double>(d.e[k + 1]) - static_cast<double>(d.e[k]);
-  return static_cast<float>(static_cast<double>(d.phi[k]) / width);
+  const double q = static_cast<double>(d.phi[k]) / width;
+  if (!(std::fabs(q) <= std::numeric_limits<float>::max()))
+    core::data_stop(
+        rt, kStopTo,
+        R"(" FLUENCE PER MEV OF GROUP",I5," IS BEYOND THE RANGE OF 32-BIT REALS. STOP")", {k + 1});
+  return static_cast<float>(q);
 }
 
 // A calculated activity below zero (negative group values of an old start
@@ -139,6 +146,17 @@ void RDACTF(core::Runtime& rt, PruvekData& d) {
     core::data_stop(rt, kStopTo,
                     R"(" FACTOR FOR THE ACTIVITIES NOT ABOVE ZERO:",1P,E12.4,". STOP")", {factor});
 
+  // An activity times the factor is kept in a 32-bit real: a product
+  // beyond its range stops the run at the answer.
+  for (int i = 0; i < d.na; ++i)
+    if (std::fabs(static_cast<double>(factor) * d.a[i]) > std::numeric_limits<float>::max()) {
+      Values v{factor};
+      add_name(v, d.names[i]);
+      core::data_stop(rt, kStopTo,
+                      R"(" FACTOR",1P,E12.4," TIMES THE ACTIVITY OF REACTION ",2A4,)"
+                      R"(" IS BEYOND THE RANGE OF 32-BIT REALS. STOP")",
+                      v);
+    }
   std::vector<float> s(static_cast<size_t>(d.na), 0.0f);
   for (int i = 0; i < d.na; ++i) {
     d.a[i] = static_cast<float>(static_cast<double>(factor) * d.a[i]);
@@ -199,7 +217,7 @@ void RDXSBN(core::Runtime& rt, PruvekData& d) {
       // Standard error gets the reaction that FINDRX named on the listing.
       const std::string want =
           core::format_line("2A4", {d.names[i].substr(0, 4), d.names[i].substr(4, 4)});
-      throw core::DataStop(core::EXIT_DATA, "REACTION " + want +
+      throw core::DataStop(core::kExitData, "REACTION " + want +
                                                 "   NOT ON CROSS SECTION FILE, STOP, CORRECT "
                                                 "INPUT ACTIVITY FILE!");
     }
@@ -479,18 +497,19 @@ namespace {
 
 // The plot arrays of the current spectrum: the boundaries and the group
 // values per MeV (point NG+1 carries the top boundary and 0).
-void plot_arrays(const PruvekData& d, std::vector<float>& x, std::vector<float>& y) {
+void plot_arrays(core::Runtime& rt, const PruvekData& d, std::vector<float>& x,
+                 std::vector<float>& y) {
   x.assign(static_cast<size_t>(kMaxBoundaries), 0.0f);
   y.assign(static_cast<size_t>(kMaxBoundaries), 0.0f);
   for (int k = 0; k <= d.ng; ++k) x[k] = d.e[k];
-  for (int k = 0; k < d.ng; ++k) y[k] = per_mev(d, k);
+  for (int k = 0; k < d.ng; ++k) y[k] = per_mev(rt, d, k);
 }
 
 void plot_set(core::Runtime& rt, const PruvekData& d, int32_t pass, int32_t control1,
               int32_t control4) {
   std::vector<float> x;
   std::vector<float> y;
-  plot_arrays(d, x, y);
+  plot_arrays(rt, d, x, y);
   const std::string title1(20, ' ');
   const std::string title2 = core::format_line(R"("RUN NO.   ",I4,6X)", {pass});
   spectra::WRPLOT(rt, {.x = x,
@@ -573,7 +592,7 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
 
   // The unfolded fluence file: group values per MeV at the lower boundaries.
   std::vector<float> values(static_cast<size_t>(d.ng));
-  for (int k = 0; k < d.ng; ++k) values[k] = per_mev(d, k);
+  for (int k = 0; k < d.ng; ++k) values[k] = per_mev(rt, d, k);
   spectra::write_fluence_file(rt, kSpectrumUnit, spectra::kPruvekLayout,
                               {.headline = d.headline,
                                .top = d.e[d.ng],

@@ -5,12 +5,13 @@
 // changes, or the document's columns drift, a row fails.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,15 +74,20 @@ std::string rtrim(std::string s) {
 // The layout's width must be the width of the columns.  Returns the value as
 // text (A) or as a number printed in full.
 std::string read_field(const std::string& text, int first, int last, const std::string& layout) {
-  std::smatch m;
-  const std::regex width("([AIFE])([0-9]+)");
-  EXPECT_TRUE(std::regex_search(layout, m, width)) << layout;
-  EXPECT_EQ(std::stoi(m[2].str()), last - first + 1)
-      << layout << " in columns " << first << "-" << last;
+  // The field's kind and width: the first A, I, F or E followed by digits.
+  char kind = 0;
+  int w = 0;
+  for (size_t i = 0; i + 1 < layout.size() && kind == 0; ++i)
+    if (std::strchr("AIFE", layout[i]) != nullptr &&
+        std::isdigit(static_cast<unsigned char>(layout[i + 1]))) {
+      kind = layout[i];
+      w = std::atoi(layout.c_str() + i + 1);
+    }
+  EXPECT_NE(kind, 0) << layout;
+  EXPECT_EQ(w, last - first + 1) << layout << " in columns " << first << "-" << last;
   std::string field = text.size() >= static_cast<size_t>(first) ? text.substr(first - 1) : "";
   field.resize(static_cast<size_t>(last - first + 1), ' ');
   const core::LineSource one = one_line(field);
-  const char kind = m[1].str()[0];
   if (kind == 'A') {
     std::string s;
     EXPECT_TRUE(core::Format(layout).read(one, {core::Text{&s, last - first + 1}}).ok());

@@ -571,6 +571,11 @@ TEST(Vantur, StopsOnBadInput) {
     EXPECT_EQ(res.exit_code, c.exit_code) << res.err;
     const std::string all = res.out + res.err + read_file(dir / "vantur.lst");
     EXPECT_NE(all.find(c.says), std::string::npos) << all;
+    // Every stop says why on standard error, even where its message goes
+    // to the listing or the console only.
+    const std::string says = c.says;
+    EXPECT_NE(res.err.find(says.substr(says.find_first_not_of(' '))), std::string::npos)
+        << res.err;
     EXPECT_FALSE(fs::exists(dir / "fe.xslibf"));
     EXPECT_FALSE(fs::exists(dir / "fe.xslibb"));
   }
