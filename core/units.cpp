@@ -86,7 +86,10 @@ struct Runtime::Unit {
   std::ofstream out;
   bool streaming = false;
   size_t pending = 0;
-  // direct access
+  // direct access: a file the run may change in place is read and written
+  // at its records' places through io; an old file is held in direct and
+  // written whole at the end.
+  std::fstream io;
   std::map<int, Record> direct;
   int direct_count = 0;  // records in the file
   int last = 0;          // number of the record last read or written
@@ -103,6 +106,10 @@ struct Runtime::Unit {
   bool writes_through() const {
     return !console && spec.status != Status::Scratch && spec.status != Status::Old &&
            spec.access == Access::Sequential;
+  }
+  bool direct_in_place() const {
+    return spec.access == Access::Direct && spec.status != Status::Scratch &&
+           spec.status != Status::Old;
   }
 };
 
@@ -318,6 +325,11 @@ void written(Runtime::Unit& u, const R& rec) {
 
 void store(Runtime::Unit& u) {
   if (u.console || u.spec.status == Status::Scratch) return;
+  if (u.direct_in_place()) {
+    u.io.flush();
+    if (!u.io) throw IoError(u.number, u.name, "write to the file failed");
+    return;
+  }
   if (u.streaming) {
     drain(u);
     u.out.flush();
@@ -392,7 +404,11 @@ void Runtime::open(int unit, std::string_view name_in, OpenSpec spec) {
       break;
   }
   if (exists) {
-    if (spec.access == Access::Direct)
+    if (u->direct_in_place()) {
+      const auto size = fs::file_size(u->path, ec);
+      const auto recl = static_cast<uintmax_t>(spec.recl);
+      u->direct_count = ec ? 0 : static_cast<int>((size + recl - 1) / recl);
+    } else if (spec.access == Access::Direct)
       load_direct(*u);
     else if (spec.form == Form::Unformatted)
       load_unformatted(*u);
@@ -401,12 +417,17 @@ void Runtime::open(int unit, std::string_view name_in, OpenSpec spec) {
   } else {
     std::ofstream touch(u->path, std::ios::binary);
     if (!touch) throw IoError(unit, u->name, "file cannot be created");
+    touch.close();
     u->created = true;
     if (spec.status == Status::New) {
       std::error_code aec;
       fs::path abs = fs::absolute(u->path, aec);
       created_new_.push_back(aec ? u->path.string() : abs.string());
     }
+  }
+  if (u->direct_in_place()) {
+    u->io.open(u->path, std::ios::binary | std::ios::in | std::ios::out);
+    if (!u->io) throw IoError(unit, u->name, "cannot be opened for reading and writing");
   }
   units_[unit] = std::move(u);
 }
@@ -424,6 +445,7 @@ void Runtime::close_locked(int unit, bool delete_file) {
   if (u->console || u->spec.status == Status::Scratch) return;
   if (delete_file) {
     u->out.close();
+    u->io.close();
     remove_file(u->path);
     return;
   }
@@ -450,6 +472,7 @@ void Runtime::close_all(bool failed) {
         store(*u);
       } else if (u->spec.status == Status::New || (u->created && u->empty())) {
         u->out.close();
+        u->io.close();
         remove_file(u->path);
       } else if (u->spec.status != Status::Old) {
         store(*u);  // the listing and the plot data show what happened
@@ -713,10 +736,16 @@ void Runtime::write_direct(int unit, int recno, const Record& r) {
                    " bytes is longer than the record length " + std::to_string(recl));
   std::vector<std::byte> b = r.bytes();
   b.resize(recl, std::byte{0});
-  u.direct[recno] = Record(std::move(b));
+  if (u.direct_in_place()) {
+    u.io.seekp(static_cast<std::streamoff>(recl) * (recno - 1));
+    u.io.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(recl));
+    if (!u.io) fail(unit, "write of record " + std::to_string(recno) + " failed");
+  } else {
+    u.direct[recno] = Record(std::move(b));
+    u.dirty = true;
+  }
   u.direct_count = std::max(u.direct_count, recno);
   u.last = recno;
-  u.dirty = true;
 }
 
 Record Runtime::read_direct(int unit, int recno) {
@@ -727,9 +756,18 @@ Record Runtime::read_direct(int unit, int recno) {
     fail(unit, "record " + std::to_string(recno) + " is not in the file (it has " +
                    std::to_string(u.direct_count) + " records)");
   u.last = recno;
+  const auto recl = static_cast<size_t>(u.spec.recl);
+  if (u.direct_in_place()) {
+    // A record never written, or the short end of the file, reads as zeros.
+    std::vector<std::byte> b(recl, std::byte{0});
+    u.io.flush();
+    u.io.seekg(static_cast<std::streamoff>(recl) * (recno - 1));
+    u.io.read(reinterpret_cast<char*>(b.data()), static_cast<std::streamsize>(recl));
+    u.io.clear();
+    return Record(std::move(b));
+  }
   auto it = u.direct.find(recno);
-  if (it == u.direct.end())
-    return Record(std::vector<std::byte>(static_cast<size_t>(u.spec.recl), std::byte{0}));
+  if (it == u.direct.end()) return Record(std::vector<std::byte>(recl, std::byte{0}));
   return it->second;
 }
 

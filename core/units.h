@@ -12,13 +12,15 @@
 // touched); Unknown is created when missing and written from its start;
 // Scratch is a temporary file of the run.
 //
-// Units that read an existing file hold its records (lines without the
-// line end, unformatted records, or fixed-length direct records) in memory.
-// Output is written through: a sequential unit writes its records, through
-// a buffer, to the file it created or replaced, so that a long run does not
-// hold its plot data or listing in memory.  An existing file opened as old
-// and then written (a spectrum overwritten by the result) is replaced only
-// when the unit is closed or the run ends well.  Writing a sequential unit
+// Units that read an existing sequential file hold its records (lines
+// without the line end, or unformatted records) in memory.  Output is
+// written through: a sequential unit writes its records, through a buffer,
+// to the file it created or replaced, so that a long run does not hold its
+// plot data or listing in memory; a direct-access unit opened new or with
+// no status reads and writes its fixed-length records at their places in
+// the file.  An existing file opened as old and then written (a spectrum
+// overwritten by the result) is held in memory and replaced only when the
+// unit is closed or the run ends well.  Writing a sequential unit
 // after a REWIND or BACKSPACE ends it there: the records after the one
 // written are gone, as with a sequential file.
 //

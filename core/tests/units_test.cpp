@@ -219,6 +219,15 @@ TEST_F(InDir, OutputIsWrittenThroughAndCanBeReadBack) {
   EXPECT_EQ(rt.read_line(16), std::nullopt);
   rt.close(16);
   EXPECT_EQ(tk::read_file("big.out"), line + "\nsecond\n");
+
+  // A direct-access file is written at its records' places as they come.
+  rt.open(30, "d.bin", OpenSpec{Status::New, Form::Unformatted, Access::Direct, 8});
+  rt.write_direct(30, 3, Record().i32(7).i32(8));
+  EXPECT_EQ(RecordReader(rt.read_direct(30, 3), "").i32(), 7);
+  EXPECT_EQ(fs::file_size("d.bin"), 24u);                       // on disk before the close
+  EXPECT_EQ(RecordReader(rt.read_direct(30, 1), "").i32(), 0);  // never written
+  rt.write_direct(30, 1, Record().i32(5));
+  EXPECT_EQ(RecordReader(rt.read_direct(30, 1), "").i32(), 5);
 }
 
 TEST_F(InDir, TextAnswers) {
