@@ -246,8 +246,8 @@ TEST(Layout, RefusesCountsBeyondAnIntAndReversionWithoutData) {
 // columns, so that a data file can refuse it; the listing takes the line.
 TEST(Layout, ReportsTheFirstFieldOfAsterisks) {
   FieldFault f;
-  const auto lines = Format("I3,F6.2/1P,E10.3").write(
-      {12, 3.5, std::numeric_limits<double>::infinity()}, &f);
+  const auto lines =
+      Format("I3,F6.2/1P,E10.3").write({12, 3.5, std::numeric_limits<double>::infinity()}, &f);
   EXPECT_EQ(lines, (std::vector<std::string>{" 12  3.50", "**********"}));
   EXPECT_EQ(f.record, 2);
   EXPECT_EQ(f.column, 1);
@@ -263,8 +263,8 @@ TEST(Layout, ReportsTheFirstFieldOfAsterisks) {
 
 // Free-form writing never writes INF or NAN.
 TEST(FreeForm, NonFiniteIsNeverWrittenAsANumber) {
-  const std::string line = write_free({std::numeric_limits<double>::quiet_NaN(),
-                                       -std::numeric_limits<float>::infinity(), 1.5});
+  const std::string line = write_free(
+      {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 1.5});
   EXPECT_EQ(line, " *** *** 1.5");
 }
 

@@ -574,8 +574,7 @@ TEST(Vantur, StopsOnBadInput) {
     // Every stop says why on standard error, even where its message goes
     // to the listing or the console only.
     const std::string says = c.says;
-    EXPECT_NE(res.err.find(says.substr(says.find_first_not_of(' '))), std::string::npos)
-        << res.err;
+    EXPECT_NE(res.err.find(says.substr(says.find_first_not_of(' '))), std::string::npos) << res.err;
     EXPECT_FALSE(fs::exists(dir / "fe.xslibf"));
     EXPECT_FALSE(fs::exists(dir / "fe.xslibb"));
   }
