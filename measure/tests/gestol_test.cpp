@@ -557,9 +557,12 @@ TEST(Gestol, MoreThanHundredGroupsStopsAfterTheActivityFiles) {
 }
 
 // A run stopped by a signal while it waits for an answer, after the
-// activity files were written: it ends by the signal, keeps its listing,
-// leaves none of the files it created, and the same answers run again.
-TEST(Gestol, RunEndedBySignalLeavesNoResultFileAndRunsAgain) {
+// activity files were written: it ends by the signal (the shell sees 128 +
+// its number), keeps its listing, leaves none of the files it created, and
+// the same answers run again.
+class GestolSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(GestolSignal, LeavesNoResultFileAndRunsAgain) {
   ScratchDir dir("gestol");
   const DataFile data;
   testkit::write_file(dir / "small.dat", data.text());
@@ -567,8 +570,8 @@ TEST(Gestol, RunEndedBySignalLeavesNoResultFileAndRunsAgain) {
   const std::string all = answers();
   const std::string names = all.substr(0, all.find("wgt.txt\n") + 8);
   const RunResult r =
-      testkit::interrupt_program("gestol", names, dir.path(), " GIVE MODE", SIGTERM);
-  EXPECT_EQ(r.signal, SIGTERM) << r.err;
+      testkit::interrupt_program("gestol", names, dir.path(), " GIVE MODE", GetParam());
+  EXPECT_EQ(r.signal, GetParam()) << r.err;
   for (const char* f : {"act.txt", "actcov.txt", "flu.txt", "flucov.txt", "wgt.txt"})
     EXPECT_FALSE(fs::exists(dir / f)) << f;
   EXPECT_NE(testkit::read_file(dir / "list.txt").find(" OUTPUT FLUENCE FILE     : flu.txt"),
@@ -577,6 +580,13 @@ TEST(Gestol, RunEndedBySignalLeavesNoResultFileAndRunsAgain) {
   EXPECT_EQ(again.exit_code, 0) << again.err;
   EXPECT_TRUE(fs::exists(dir / "wgt.txt"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, GestolSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) {
+                           return info.param == SIGINT    ? std::string("SIGINT")
+                                  : info.param == SIGTERM ? std::string("SIGTERM")
+                                                          : std::string("SIGHUP");
+                         });
 
 TEST(Gestol, ExistingOutputFileIsNotTouched) {
   ScratchDir dir("gestol");
