@@ -205,7 +205,10 @@ TEST(Xsc1, ValueThatIsNotFiniteIsUnreadable) {
   const uint32_t bits = 0x7f800000u;
   std::memcpy(&inf, &bits, 4);
   const float row[] = {1.0f, inf};
-  WRDIRR(rt, 16, 1, row);
+  // The writer never puts such a value into the file; a file damaged
+  // otherwise (its bytes written here as they stand) is unreadable.
+  EXPECT_THROW(WRDIRR(rt, 16, 1, row), core::DataStop);
+  rt.write_direct(16, 1, core::Record(core::Record().f32s(row).bytes()));
   EXPECT_THROW(RDDIRR(rt, 16, 1, 2), core::IoError);
   EXPECT_EQ(RDDIRR(rt, 16, 1, 1), std::vector<float>{1.0f});
 }
