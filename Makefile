@@ -2,16 +2,21 @@
 #             example (examples/), in the scratch folder demo-run/, which it
 #             removes and makes afresh.  Needs CMake and a C++20 compiler.
 # make test : configure, build and run every test (needs GoogleTest too).
+# make bench: build the benchmarks in a Release build (BENCH_BUILD, needs
+#             Google Benchmark) and print one line per item with the ratio of
+#             its time to this machine's arithmetic limit, then the programs'
+#             runs end to end from their answer files.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+BENCH_BUILD ?= build-bench
 
 # The Debian packages that hold GoogleTest, named when it is missing.
 GTEST_PACKAGES = googletest libgtest-dev
 HAVE_GTEST = grep -q '^VORN_HAVE_GTEST:INTERNAL=\(1\|ON\|TRUE\)$$' $(BUILD)/CMakeCache.txt
 
-.PHONY: all build demo test clean
+.PHONY: all build demo test bench clean
 
 all: build
 
@@ -31,5 +36,10 @@ test: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+bench:
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	bash examples/bench.sh $(CURDIR)/$(BENCH_BUILD)/bin
+
 clean:
-	rm -rf $(BUILD) demo-run
+	rm -rf $(BUILD) $(BENCH_BUILD) demo-run

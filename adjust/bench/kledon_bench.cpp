@@ -1,10 +1,20 @@
-// One whole adjustment at the program's limits: 100 groups, 30 activity
-// reactions, a full prior-fluence covariance, a full activity covariance
-// and a full cross-section covariance block for every reaction, iterated
-// (NGRIM = 0) with 20 passes.  The time is reported for the whole
-// adjustment, with the number of passes it made (counter "passes", 20 for
-// this problem, which does not settle earlier) and the time of one pass alone
-// (counter "s_per_pass": the passes' time divided by their number).
+// KLEDON at the program's limits: 100 groups, 30 activity reactions, a full
+// prior-fluence covariance, a full activity covariance, a full
+// cross-section covariance block for every reaction, two dose reactions and
+// a reference reaction for the effective cross sections, iterated
+// (NGRIM = 0) with 20 passes.
+//
+// Each stage reports its operations per pass or per call (a multiplication,
+// an addition or a division each count one; the conversions between 32 and
+// 64 bits and the listing count nothing), the time it takes and the ratio of
+// that time to the operations at the rate of core/testkit/limit.h:
+//   pass     WWMAT and one pass    3 KA KG^2 + 2 KA^3 + 16 KA^2 + 6 KA KG
+//   outcov   output covariance     2 KA^2 KG^2 + KA^2 KG + 12 KG^2
+//   effsig   EFFSIG with listing   2 KA^2 KG^2 + KA KG^2 + 3 KA KG^2 + 2 KA^3
+//   finres   FINRES's numbers      NT(NT+1) KG^2 + NT KG^2 + 2 KA^4 + KA^3,
+//                                  NT = KA + ND
+// BM_WholeAdjustment is the whole adjustment (start, 20 passes with their
+// listings and plot data sets, output covariance, final results).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,9 +25,12 @@
 #include <vector>
 
 #include "adjust/adjust.h"
+#include "adjust/covafl.h"
+#include "adjust/effsig.h"
 #include "adjust/kledon_data.h"
 #include "adjust/results.h"
 #include "adjust/scratch.h"
+#include "core/testkit/limit.h"
 #include "core/units.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +40,7 @@ namespace {
 
 constexpr int KG = 100;
 constexpr int KA = 30;
+constexpr int ND = 2;
 constexpr int PASSES = 20;
 
 // A reproducible problem: threshold-like and 1/v-like cross sections, a
@@ -66,7 +80,13 @@ void fill(core::Runtime& rt, adjust::KledonData& d) {
       d.cova(i, j) =
           d.sact(i) * d.sact(j) * (i == j ? 1.0 : 0.3 * std::exp(-std::abs(i - j) / 3.0));
   d.FNORM = 1.0f;
-  d.ND = 0;
+  // Two dose reactions, the first of them the reference.
+  d.ND = ND;
+  for (int j = 1; j <= ND; ++j) {
+    d.list(j) = "D" + std::to_string(100 + j) + "    ";
+    for (int k = 1; k <= KG; ++k) d.crossd(j, k) = d.cross(2 * j, k) * 0.9f + 1.0e-3f;
+  }
+  d.list(ND + 1) = d.list(1);
 
   rt.open(adjust::kUnitFlurows, "", core::Status::Scratch, core::Form::Unformatted);
   adjust::write_rows_head(rt, KG);
@@ -128,6 +148,133 @@ void BM_WholeAdjustment(benchmark::State& state) {
   state.counters["passes"] = benchmark::Counter(passes, benchmark::Counter::kAvgIterations);
   state.counters["s_per_pass"] = passes > 0 ? pass_seconds / passes : 0.0;
 }
+
+// The problem set up and started (COVAFL, EFFSIG, COVA absolute, COVAI),
+// the normalisation of NGRIM = 0 made, in a scratch folder of its own; the
+// listing goes to a file.  d_relative keeps COVA as read (relative), which
+// EFFSIG works on.
+struct Started {
+  fs::path dir;
+  fs::path old;
+  std::unique_ptr<core::Runtime> rt = std::make_unique<core::Runtime>();
+  std::unique_ptr<adjust::KledonData> d = std::make_unique<adjust::KledonData>();
+  std::unique_ptr<adjust::KledonData> d_relative;
+  std::unique_ptr<adjust::AdjustWork> w = std::make_unique<adjust::AdjustWork>();
+
+  explicit Started(const char* name)
+      : dir(fs::temp_directory_path() / name), old(fs::current_path()) {
+    fs::create_directories(dir);
+    fs::current_path(dir);
+    rt->open(core::kListingUnit, (dir / "bench.lst").string(), core::Status::Unknown);
+    fill(*rt, *d);
+    d_relative = std::make_unique<adjust::KledonData>(*d);
+    adjust::adjust_start(*rt, *d, *w);
+    adjust::adjust_normalisation(*d, *w, 0);
+    adjust::adjust_set_iterations(*rt, *w, PASSES);
+  }
+  ~Started() {
+    rt->close_all(false);
+    fs::current_path(old);
+  }
+  Started(const Started&) = delete;
+  Started& operator=(const Started&) = delete;
+};
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t0) {
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// WWMAT (no listing: a pass between the first and the last) and one pass;
+// every PASSES passes the work area goes back to the start, untimed.
+void BM_Pass(benchmark::State& state) {
+  Started s("kledon-bench-pass");
+  const adjust::AdjustWork start = *s.w;
+  double seconds = 0;
+  double passes = 0;
+  int n = 0;
+  for (auto _ : state) {
+    if (n == PASSES) {
+      *s.w = start;
+      n = 0;
+    }
+    ++n;
+    ++s.w->ITER;
+    const auto t0 = Clock::now();
+    adjust::WWMAT(*s.rt, *s.d, *s.w, s.d->ICOVC, s.w->CACT, 2, PASSES + 1);
+    const adjust::PassResult r = adjust::adjust_pass(*s.d, *s.w);
+    seconds += since(t0);
+    passes += 1;
+    benchmark::DoNotOptimize(r.chi);
+  }
+  const double ka = KA, kg = KG;
+  testkit::report_limit(state, 3 * ka * kg * kg + 2 * ka * ka * ka + 16 * ka * ka + 6 * ka * kg,
+                        seconds, passes);
+}
+BENCHMARK(BM_Pass)->Unit(benchmark::kMicrosecond);
+
+// The output covariance after the 20 passes.
+void BM_OutputCovariance(benchmark::State& state) {
+  Started s("kledon-bench-outcov");
+  adjust::adjust_passes(*s.rt, *s.d, *s.w);
+  double seconds = 0;
+  double calls = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    adjust::adjust_output_covariance(*s.d, *s.w);
+    seconds += since(t0);
+    calls += 1;
+    benchmark::DoNotOptimize(s.w->COVOUT.data());
+  }
+  const double ka = KA, kg = KG;
+  testkit::report_limit(state, 2 * ka * ka * kg * kg + ka * ka * kg + 12 * kg * kg, seconds, calls);
+}
+BENCHMARK(BM_OutputCovariance)->Unit(benchmark::kMicrosecond);
+
+// EFFSIG with its reference reaction, its scratch reading and its listing,
+// on the relative activity covariance it sees in a run.
+void BM_Effsig(benchmark::State& state) {
+  Started s("kledon-bench-effsig");
+  double seconds = 0;
+  double calls = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    adjust::EFFSIG(*s.rt, *s.d_relative, *s.w);
+    seconds += since(t0);
+    calls += 1;
+  }
+  const double ka = KA, kg = KG;
+  testkit::report_limit(state,
+                        2 * ka * ka * kg * kg + ka * kg * kg + 3 * ka * kg * kg + 2 * ka * ka * ka,
+                        seconds, calls);
+}
+BENCHMARK(BM_Effsig)->Unit(benchmark::kMillisecond);
+
+// FINRES's numbers after the passes, the output covariance and the final
+// results.
+void BM_Finres(benchmark::State& state) {
+  Started s("kledon-bench-finres");
+  adjust::adjust_passes(*s.rt, *s.d, *s.w);
+  adjust::adjust_output_covariance(*s.d, *s.w);
+  s.rt->open(adjust::kUnitFluout, (s.dir / "out.flu").string(), core::Status::Unknown);
+  s.rt->open(adjust::kUnitCovout, (s.dir / "out.cov").string(), core::Status::Unknown,
+             core::Form::Unformatted);
+  adjust::final_results(*s.rt, *s.d, *s.w);
+  double seconds = 0;
+  double calls = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    const adjust::FinresResult r = adjust::finres_compute(*s.d, *s.w);
+    seconds += since(t0);
+    calls += 1;
+    benchmark::DoNotOptimize(r.sdr.data());
+  }
+  const double ka = KA, kg = KG, nt = KA + ND;
+  testkit::report_limit(
+      state, nt * (nt + 1) * kg * kg + nt * kg * kg + 2 * ka * ka * ka * ka + ka * ka * ka, seconds,
+      calls);
+}
+BENCHMARK(BM_Finres)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,12 +1,21 @@
 // The VORN-II iteration on the full tables: 640 groups and 30 reactions.
 // One benchmark iteration is one pass of the unfolding (the correction of
 // every group, the calculated activities and CHI), so the time reported is
-// the time per pass.
+// the time per pass.  Its operations per pass (a multiplication, an
+// addition, a division, an exponential or a logarithm each count one; the
+// conversions between 32 and 64 bits count nothing):
+//   correction   6 NA NG + 3 NG + NA   (G = S*PHI/C, W*G, W*G*L, two sums)
+//   activities   2 NA NG
+//   CHI          4 NA
+// so 8 NA NG + 3 NG + 5 NA, reported with the ratio of the time per pass to
+// the time of those operations at the rate of core/testkit/limit.h.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <vector>
 
+#include "core/testkit/limit.h"
 #include "spectra/zunt.h"
 #include "unfold/pruvek.h"
 
@@ -46,23 +55,27 @@ void BM_UnfoldingPass(benchmark::State& state) {
   std::vector<double> num;
   std::vector<double> den;
   int passes = 0;
+  double seconds = 0;
+  double total = 0;
   for (auto _ : state) {
+    // Start again from the normalised spectrum now and then, so that the
+    // passes measured stay passes of an iteration in progress.
+    if (passes == 50) {
+      d = base;
+      passes = 0;
+    }
+    ++passes;
+    const auto t0 = std::chrono::steady_clock::now();
     vorn::unfold::vorn2_pass(d, num, den);
     vorn::unfold::calc_activities(d);
     double chi = vorn::unfold::CHISQ(d.a.data(), d.c.data(), d.w.data(), d.na);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    total += 1;
     benchmark::DoNotOptimize(chi);
-    // Start again from the normalised spectrum now and then, so that the
-    // passes measured stay passes of an iteration in progress.
-    if (++passes == 50) {
-      state.PauseTiming();
-      d = base;
-      passes = 0;
-      state.ResumeTiming();
-    }
   }
   state.SetItemsProcessed(state.iterations());
-  state.counters["groups"] = d.ng;
-  state.counters["reactions"] = d.na;
+  const double na = d.na, ng = d.ng;
+  vorn::testkit::report_limit(state, 8 * na * ng + 3 * ng + 5 * na, seconds, total);
 }
 BENCHMARK(BM_UnfoldingPass)->Unit(benchmark::kMicrosecond);
 
