@@ -8,7 +8,6 @@
 
 #include "core/errors.h"
 #include "core/stop.h"
-#include "core/sum32.h"
 #include "core/text.h"
 #include "core/values.h"
 #include "library/xslib.h"
@@ -224,6 +223,7 @@ void RDXSBN(core::Runtime& rt, PruvekData& d) {
     d.names[i] = r.short_name;
     for (int g = 0; g < d.ng; ++g) d.xs(i, g) = r.values[g];
   }
+  group_major(d);
   for (int i = 0; i < d.nd; ++i) {
     const bool found = FINDRX(rt, d.dose_names[i], nl, k, nskip);
     if (read_found_reaction(rt, found, d.ng, r))
@@ -359,11 +359,26 @@ double CHISQ(const float* a, const float* c, const float* w, int32_t n) {
   return chi;
 }
 
+void group_major(PruvekData& d) {
+  const size_t na = static_cast<size_t>(d.na);
+  d.sigma_by_group.assign(na * static_cast<size_t>(d.ng), 0.0f);
+  for (int i = 0; i < d.na; ++i)
+    for (int k = 0; k < d.ng; ++k) d.sigma_by_group[static_cast<size_t>(k) * na + i] = d.xs(i, k);
+}
+
 void calc_activities(PruvekData& d) {
-  for (int i = 0; i < d.na; ++i) {
-    const float* row = &d.sigma[static_cast<size_t>(i) * kMaxGroups];
-    d.c[i] = core::sum32(static_cast<size_t>(d.ng),
-                         [&](size_t k) { return static_cast<double>(row[k]) * d.phi[k]; });
+  const size_t na = static_cast<size_t>(d.na);
+  if (d.sigma_by_group.size() != na * static_cast<size_t>(d.ng)) group_major(d);
+  // Each C(I) is a 32-bit sum (every term formed in 64 bits, added in 64
+  // bits, the sum rounded to 32 bits), its terms in the order of the groups;
+  // the NA sums are independent and advance side by side.
+  float* c = d.c.data();
+  for (size_t i = 0; i < na; ++i) c[i] = 0.0f;
+  const float* col = d.sigma_by_group.data();
+  for (int k = 0; k < d.ng; ++k, col += na) {
+    const double p = d.phi[k];
+    for (size_t i = 0; i < na; ++i)
+      c[i] = static_cast<float>(static_cast<double>(c[i]) + static_cast<double>(col[i]) * p);
   }
 }
 
@@ -402,6 +417,7 @@ float normalise(PruvekData& d) {
 }
 
 int prepare(PruvekData& d) {
+  group_major(d);
   set_weights(d);
   calc_activities(d);
   const int terms = normalisation_terms(d);
@@ -605,13 +621,18 @@ void UNFOLD(core::Runtime& rt, PruvekData& d) {
 
 void DOSRES(core::Runtime& rt, const PruvekData& d) {
   rt.write(kListingUnit, R"(" ","DOSE RESULTS",/,/)");
+  // 32-bit sums over the groups in their order, all dose reactions together.
+  std::vector<float> dose(static_cast<size_t>(d.nd), 0.0f);
+  for (int k = 0; k < d.ng; ++k) {
+    const double p = d.phi[k];
+    for (int i = 0; i < d.nd; ++i)
+      dose[i] = static_cast<float>(static_cast<double>(dose[i]) +
+                                   static_cast<double>(d.dose_xs(i, k)) * p);
+  }
   for (int i = 0; i < d.nd; ++i) {
-    const float dose = core::sum32(static_cast<size_t>(d.ng), [&](size_t k) {
-      return static_cast<double>(d.dose_xs(i, static_cast<int>(k))) * d.phi[k];
-    });
     Values v;
     add_name(v, d.dose_names[i]);
-    v.add(dose);
+    v.add(dose[i]);
     rt.write(kListingUnit, R"(" ",2A4,2X,1P,E12.4)", v);
   }
 }

@@ -68,6 +68,11 @@ struct PruvekData {
   std::vector<float> phi = std::vector<float>(kMaxGroups, 0.0f);    // group values
   std::vector<float> c = std::vector<float>(kMaxActivities, 0.0f);  // calculated activities
   std::vector<float> w = std::vector<float>(kMaxActivities, 0.0f);  // weights
+  // The activity cross sections group by group, sigma_by_group[k * na + i],
+  // so that the calculated activities advance all their sums together; made
+  // from sigma by group_major() (once per run, after the cross sections are
+  // read, and again by prepare()).
+  std::vector<float> sigma_by_group;
 
   float& xs(int i, int k) { return sigma[static_cast<size_t>(i) * kMaxGroups + k]; }
   float xs(int i, int k) const { return sigma[static_cast<size_t>(i) * kMaxGroups + k]; }
@@ -116,7 +121,12 @@ enum class StopRule { None, Chi, Change, Passes, NotFinite };
 // logarithms in extended precision, the sum in double.
 double CHISQ(const float* a, const float* c, const float* w, int32_t n);
 
-// C(I) = sum over groups of sigma(I,K)*PHI(K), 32-bit accumulation.
+// The group-major copy of the activity cross sections (sigma_by_group).
+void group_major(PruvekData& d);
+
+// C(I) = sum over groups of sigma(I,K)*PHI(K), 32-bit accumulation, the
+// groups in their order; all NA sums advance together, group by group, over
+// sigma_by_group (made first when it does not have NA*NG values).
 void calc_activities(PruvekData& d);
 
 // W(I) = A(I)**2/V(I), 0 for an activity of 0 or a variance of 0.
@@ -155,9 +165,9 @@ struct IterationResult {
   StopRule rule = StopRule::None;
 };
 
-// The start of the iteration after the options: weights, calculated
-// activities and, when there is a term for it, the normalisation.  Returns
-// the number of normalisation terms (0: nothing normalised; the caller
+// The start of the iteration after the options: the group-major copy of
+// the cross sections, weights, calculated activities and, when there is a term for it, the
+// normalisation.  Returns the number of normalisation terms (0: nothing normalised; the caller
 // stops).
 int prepare(PruvekData& d);
 

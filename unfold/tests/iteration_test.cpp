@@ -32,6 +32,33 @@ PruvekData make_case(const std::vector<std::vector<float>>& sigma, const std::ve
   return d;
 }
 
+// The calculated activities advance all their 32-bit sums together over a
+// group-major copy: each must still be the sum of its own reaction alone,
+// rounded to 32 bits after every group, for one reaction, one group, a
+// reaction with no response and the full tables.
+TEST(Iteration, CalculatedActivitiesAreEachReactionsOwn32BitSum) {
+  const int shapes[][2] = {{1, 1}, {1, 7}, {5, 1}, {4, 9}, {kMaxActivities, kMaxGroups}};
+  for (const auto& shape : shapes) {
+    PruvekData d;
+    d.na = shape[0];
+    d.ng = shape[1];
+    for (int k = 0; k < d.ng; ++k) d.phi[k] = 1.0f / (1.0f + 0.37f * k) + 1.0e-7f * k;
+    for (int i = 0; i < d.na; ++i)
+      for (int k = 0; k < d.ng; ++k)
+        d.xs(i, k) = i == 2 ? 0.0f : 0.1f * (i + 1) + 0.013f * ((k * (i + 3)) % 11);
+    calc_activities(d);
+    for (int i = 0; i < d.na; ++i) {
+      float s = 0.0f;
+      for (int k = 0; k < d.ng; ++k)
+        s = static_cast<float>(double(s) + double(d.xs(i, k)) * double(d.phi[k]));
+      EXPECT_EQ(d.c[i], s) << d.na << " x " << d.ng << ", reaction " << i + 1;
+    }
+    if (d.na > 2) {
+      EXPECT_EQ(d.c[2], 0.0f);
+    }
+  }
+}
+
 TEST(Iteration, DiagonalResponseIsSolvedByTheFirstPass) {
   // Three reactions, each seeing one group; a fourth with a standard
   // deviation of 0 (weight 0) disagrees wildly and must take no part.
