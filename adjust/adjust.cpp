@@ -9,6 +9,7 @@
 #include "adjust/lines.h"
 #include "adjust/matinv.h"
 #include "adjust/results.h"
+#include "adjust/rowsums.h"
 #include "core/errors.h"
 #include "core/stop.h"
 #include "core/text.h"
@@ -321,16 +322,27 @@ void adjust_output_covariance(const KledonData& d, AdjustWork& w) {
     for (int j = 1; j <= ka; ++j)
       w.wwred(i, j) = w.ww(i, j) - w.QVEC[j - 1] * w.QVEC[i - 1] / w.SBQ;
 
+  // COVOUT(K,L) = COVF(K,L) - C*C * SUM_I SUM_J CRCOVF(I,K)*W(I,J)*CRCOVF(J,L),
+  // the sum I by I and J by J within I.  For each K the products
+  // CRCOVF(I,K)*W(I,J) are formed once, and the sums of all L advance
+  // together over ct, CRCOVF row by row (ct[(J-1)*KG + L-1]).
   const std::vector<double>& wm = w.NGRIM == 0 ? w.WWRED : w.WW;
-  for (int k = 1; k <= kg; ++k)
+  const size_t nka = static_cast<size_t>(ka);
+  const size_t nkg = static_cast<size_t>(kg);
+  std::vector<double> ct(nka * nkg), t(nka * nka), row(nkg);
+  for (int l = 1; l <= kg; ++l)
+    for (int j = 1; j <= ka; ++j) ct[(j - 1) * nkg + (l - 1)] = w.crcovf(j, l);
+  for (int k = 1; k <= kg; ++k) {
+    for (int i = 1; i <= ka; ++i)
+      for (int j = 1; j <= ka; ++j)
+        t[(i - 1) * nka + (j - 1)] =
+            w.crcovf(i, k) * wm[(i - 1) + static_cast<size_t>(j - 1) * kActDim];
+    row_sums(t.data(), ka, ka, ct.data(), nkg, nkg, row.data());
     for (int l = 1; l <= kg; ++l) {
-      double s = 0.0;
-      for (int i = 1; i <= ka; ++i)
-        for (int j = 1; j <= ka; ++j)
-          s += w.crcovf(i, k) * wm[(i - 1) + static_cast<size_t>(j - 1) * kActDim] * w.crcovf(j, l);
-      w.covout(k, l) = w.covf(k, l) - c * c * s;
+      w.covout(k, l) = w.covf(k, l) - c * c * row[l - 1];
       if (w.NGRIM != 0) w.covout(k, l) = w.covout(k, l) * c * c;
     }
+  }
 
   if (w.NGRIM == 0) {
     for (int k = 1; k <= kg; ++k) {

@@ -50,22 +50,73 @@ void COVAFL(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   PRCORR(rt, ka, w.COVAF.data(), w.B0.data(), kActDim, 1);
 }
 
-std::vector<float> read_ww_xs_part(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
+void load_xs_blocks(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
+  XsBlockStore& st = w.xs_blocks;
+  if (st.loaded) return;
   const int ka = d.KA;
   const int kg = d.KG;
-  std::vector<float> xs(static_cast<size_t>(ka) + 1, 0.0f);
+  // Each reaction's block as read, rows of NRO values.
+  std::vector<XsBlockHeader> heads(static_cast<size_t>(ka));
+  std::vector<std::vector<double>> blocks(static_cast<size_t>(ka));
   rt.rewind(kUnitXsblocks);
   std::vector<double> buf(static_cast<size_t>(kg) + 1, 0.0);
   for (int i = 1; i <= ka; ++i) {
-    float s = 0.0f;
     const XsBlockHeader h = read_block_header(rt, i, kg);
+    heads[i - 1] = h;
+    const size_t n = h.ILG >= h.K0 ? static_cast<size_t>(h.ILG - h.K0 + 1) : 0;
+    std::vector<double>& b = blocks[i - 1];
+    b.reserve(n * n);
     for (int k = h.K0; k <= h.ILG; ++k) {
-      read_row(rt, kUnitXsblocks,
-               std::span<double>(buf.data() + (h.K0 - 1), static_cast<size_t>(h.ILG - h.K0 + 1)));
-      for (int l = h.K0; l <= h.ILG; ++l)
-        s = static_cast<float>(static_cast<double>(s) + buf[l - 1] * w.F[l - 1] * w.F[k - 1]);
+      const std::span<double> row(buf.data() + (h.K0 - 1), n);
+      read_row(rt, kUnitXsblocks, row);
+      b.insert(b.end(), row.begin(), row.end());
     }
-    xs[i] = s;
+  }
+  // Reactions of equal groups together, interleaved.
+  st.sets.clear();
+  for (int i = 1; i <= ka; ++i) {
+    const XsBlockHeader& h = heads[i - 1];
+    if (h.ILG < h.K0) continue;  // no rows: its sum is 0
+    XsBlockSet* set = nullptr;
+    for (XsBlockSet& s : st.sets)
+      if (s.K0 == h.K0 && s.ILG == h.ILG) set = &s;
+    if (set == nullptr) {
+      st.sets.push_back(XsBlockSet{h.K0, h.ILG, {}, {}});
+      set = &st.sets.back();
+    }
+    set->reactions.push_back(i);
+  }
+  for (XsBlockSet& s : st.sets) {
+    const size_t m = s.reactions.size();
+    const size_t nn = static_cast<size_t>(s.ILG - s.K0 + 1) * static_cast<size_t>(s.ILG - s.K0 + 1);
+    s.values.assign(nn * m, 0.0);
+    for (size_t r = 0; r < m; ++r) {
+      const std::vector<double>& b = blocks[static_cast<size_t>(s.reactions[r] - 1)];
+      for (size_t q = 0; q < nn; ++q) s.values[q * m + r] = b[q];
+    }
+  }
+  st.loaded = true;
+}
+
+std::vector<float> ww_xs_part(const KledonData& d, const AdjustWork& w) {
+  std::vector<float> xs(static_cast<size_t>(d.KA) + 1, 0.0f);
+  std::vector<float> s;
+  for (const XsBlockSet& set : w.xs_blocks.sets) {
+    const size_t m = set.reactions.size();
+    s.assign(m, 0.0f);
+    float* sp = s.data();
+    const double* v = set.values.data();
+    // Each reaction's 32-bit sum takes its terms K by K, L by L within K,
+    // as a sum over its block alone; the M sums advance side by side.
+    for (int k = set.K0; k <= set.ILG; ++k) {
+      const double fk = w.F[k - 1];
+      for (int l = set.K0; l <= set.ILG; ++l, v += m) {
+        const double fl = w.F[l - 1];
+        for (size_t r = 0; r < m; ++r)
+          sp[r] = static_cast<float>(static_cast<double>(sp[r]) + v[r] * fl * fk);
+      }
+    }
+    for (size_t r = 0; r < m; ++r) xs[static_cast<size_t>(set.reactions[r])] = sp[r];
   }
   return xs;
 }
@@ -86,7 +137,8 @@ void WWMAT(core::Runtime& rt, const KledonData& d, AdjustWork& w, int icovc, dou
 
   std::vector<float> xs;
   if (icovc != 0) {
-    xs = read_ww_xs_part(rt, d, w);
+    load_xs_blocks(rt, d, w);
+    xs = ww_xs_part(d, w);
     if (list) {
       std::vector<double> part(static_cast<size_t>(kActDim) * kActDim, 0.0);
       for (int i = 1; i <= ka; ++i) part[(i - 1) + static_cast<size_t>(i - 1) * kActDim] = xs[i];

@@ -15,7 +15,9 @@
 //   WW(I,J) = COVA(I,J) + CACT**2 * (COVAF(I,J) + XS(I,J)),
 // where XS is the diagonal cross-section part SUM_KL COVS_I(K,L)*F(L)*F(K)
 // of reaction I's own cross-section covariance block (scratch unit 35),
-// summed in a 32-bit real.  The matrices are listed in the first and in the
+// summed in a 32-bit real, the terms K by K and L by L within K.  Unit 35 is
+// read once, the first time it is needed, and its blocks kept in memory
+// (AdjustWork::xs_blocks).  The matrices are listed in the first and in the
 // last pass.
 #pragma once
 
@@ -30,9 +32,13 @@ namespace vorn::adjust {
 
 void COVAFL(core::Runtime& rt, const KledonData& d, AdjustWork& w);
 
-// The cross-section part of WW from scratch unit 35: for each activity
-// reaction I the sum over its own block, in a 32-bit real (1-based).
-std::vector<float> read_ww_xs_part(core::Runtime& rt, const KledonData& d, const AdjustWork& w);
+// Reads the blocks of scratch unit 35 (from its start) into w.xs_blocks,
+// unless they are there already.
+void load_xs_blocks(core::Runtime& rt, const KledonData& d, AdjustWork& w);
+// The cross-section part of WW from the blocks of w.xs_blocks, with the
+// actual fluence w.F: for each activity reaction I the sum over its own
+// block, in a 32-bit real (1-based).
+std::vector<float> ww_xs_part(const KledonData& d, const AdjustWork& w);
 // WW from COVA, COVAF, the cross-section part xs (empty: none) and cact,
 // without input or output.
 void ww_matrix(const KledonData& d, AdjustWork& w, std::span<const float> xs, double cact);

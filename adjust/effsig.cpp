@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "adjust/covafl.h"
 #include "adjust/lines.h"
 #include "adjust/matinv.h"
 #include "adjust/prcorr.h"
+#include "adjust/rowsums.h"
 #include "adjust/scratch.h"
 #include "core/text.h"
 
@@ -81,21 +83,22 @@ EffsigResult effsig_rates(const KledonData& d) {
   return e;
 }
 
-std::vector<double> read_effsig_xs_sums(core::Runtime& rt, const KledonData& d) {
-  const int ka = d.KA;
-  const int kg = d.KG;
-  std::vector<double> sums(static_cast<size_t>(ka) + 1, 0.0);
-  rt.rewind(kUnitXsblocks);
-  std::vector<double> buf(static_cast<size_t>(kg) + 1, 0.0);
-  for (int i = 1; i <= ka; ++i) {
-    const XsBlockHeader h = read_block_header(rt, i, kg);
-    double s = 0.0;
-    for (int l = h.K0; l <= h.ILG; ++l) {
-      read_row(rt, kUnitXsblocks,
-               std::span<double>(buf.data() + (h.K0 - 1), static_cast<size_t>(h.ILG - h.K0 + 1)));
-      for (int mm = h.K0; mm <= h.ILG; ++mm) s += d.f0(l) * d.f0(mm) * buf[mm - 1];
-    }
-    sums[i] = s;
+std::vector<double> effsig_xs_sums(const KledonData& d, const AdjustWork& w) {
+  std::vector<double> sums(static_cast<size_t>(d.KA) + 1, 0.0);
+  std::vector<double> s;
+  for (const XsBlockSet& set : w.xs_blocks.sets) {
+    const size_t m = set.reactions.size();
+    s.assign(m, 0.0);
+    double* sp = s.data();
+    const double* v = set.values.data();
+    // Each reaction's sum takes its terms L by L, M by M within L; the
+    // reactions of a set advance side by side.
+    for (int l = set.K0; l <= set.ILG; ++l)
+      for (int mm = set.K0; mm <= set.ILG; ++mm, v += m) {
+        const double f = d.f0(l) * d.f0(mm);
+        for (size_t r = 0; r < m; ++r) sp[r] += f * v[r];
+      }
+    for (size_t r = 0; r < m; ++r) sums[static_cast<size_t>(set.reactions[r])] = sp[r];
   }
   return sums;
 }
@@ -111,17 +114,25 @@ void effsig_covariances(const KledonData& d, const AdjustWork& w, std::span<cons
   const std::vector<double>& sig = e.sig;
   if (e.defined) {
     // Fluence part: the sensitivity of SIGEFF(I) to the fluence is
-    // (CROSS(I,K) - CROSSD(D,K)*SIGEFF(I)) / R(I).
-    std::vector<double> si(static_cast<size_t>(kg) + 1), sj(static_cast<size_t>(kg) + 1);
+    // (CROSS(I,K) - CROSSD(D,K)*SIGEFF(I)) / R(I).  sv holds them group by
+    // group, sv[(K-1)*KA + I-1]; covt is COVF row by row, covt[(K-1)*KG + L-1].
+    // For each I the products SI(K)*COVF(K,L) are formed once and the sums of
+    // all J advance together, K by K and L by L within K.
+    const size_t nka = static_cast<size_t>(ka);
+    const size_t nkg = static_cast<size_t>(kg);
+    std::vector<double> sv(nkg * nka), covt(nkg * nkg), t(nkg * nkg), row(nka);
+    for (int k = 1; k <= kg; ++k)
+      for (int i = 1; i <= ka; ++i)
+        sv[(k - 1) * nka + (i - 1)] = d.cross(i, k) - d.crossd(e.iref, k) * sig[i];
+    for (int l = 1; l <= kg; ++l)
+      for (int k = 1; k <= kg; ++k) covt[(k - 1) * nkg + (l - 1)] = w.covf(k, l);
     for (int i = 1; i <= ka; ++i) {
-      for (int k = 1; k <= kg; ++k) si[k] = d.cross(i, k) - d.crossd(e.iref, k) * sig[i];
-      for (int j = 1; j <= ka; ++j) {
-        for (int l = 1; l <= kg; ++l) sj[l] = d.cross(j, l) - d.crossd(e.iref, l) * sig[j];
-        double s = 0.0;
-        for (int k = 1; k <= kg; ++k)
-          for (int l = 1; l <= kg; ++l) s += si[k] * w.covf(k, l) * sj[l];
-        at(e.fluence_part, i, j) = s / (r[i] * r[j]);
+      for (size_t k = 0; k < nkg; ++k) {
+        const double si = sv[k * nka + (i - 1)];
+        for (size_t l = 0; l < nkg; ++l) t[k * nkg + l] = si * covt[k * nkg + l];
       }
+      row_sums(t.data(), kg, kg, sv.data(), nka, nka, row.data());
+      for (int j = 1; j <= ka; ++j) at(e.fluence_part, i, j) = row[j - 1] / (r[i] * r[j]);
     }
     // Cross-section part: the diagonal from each reaction's own block.
     if (!xs_sums.empty())
@@ -237,12 +248,15 @@ void list_effsig(core::Runtime& rt, const KledonData& d, const EffsigResult& e) 
   put(rt, " CONTINUE WITH FLUENCE ADJUSTMENT:");
 }
 
-void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w) {
+void EFFSIG(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   EffsigResult e = effsig_rates(d);
   list_effsig_head(rt, e);
   if (e.iref == 0) return;
-  const std::vector<double> xs_sums =
-      e.defined && d.ICOVC != 0 ? read_effsig_xs_sums(rt, d) : std::vector<double>{};
+  std::vector<double> xs_sums;
+  if (e.defined && d.ICOVC != 0) {
+    load_xs_blocks(rt, d, w);
+    xs_sums = effsig_xs_sums(d, w);
+  }
   effsig_covariances(d, w, xs_sums, e);
   list_effsig(rt, d, e);
 }

@@ -48,8 +48,9 @@ struct EffsigResult {
 EffsigResult effsig_rates(const KledonData& d);
 
 // The sums SUM_LM F0(L)*F0(M)*COVS_I(L,M) of each reaction's own
-// cross-section covariance block, from scratch unit 35 (1-based).
-std::vector<double> read_effsig_xs_sums(core::Runtime& rt, const KledonData& d);
+// cross-section covariance block, from the blocks of scratch unit 35 kept in
+// w.xs_blocks (covafl.h: load_xs_blocks), 1-based.
+std::vector<double> effsig_xs_sums(const KledonData& d, const AdjustWork& w);
 
 // The covariances of SIGEFF (xs_sums empty: no cross-section part), the
 // damage parameters and their weighted mean, into e.
@@ -63,7 +64,7 @@ void list_effsig(core::Runtime& rt, const KledonData& d, const EffsigResult& e);
 
 // All of it.  Works on the relative COVA (it runs before the adjustment
 // makes COVA absolute) and on w.COVF from COVAFL.  Reads scratch unit 35
-// when d.ICOVC is not 0.
-void EFFSIG(core::Runtime& rt, const KledonData& d, const AdjustWork& w);
+// into w.xs_blocks when d.ICOVC is not 0.
+void EFFSIG(core::Runtime& rt, const KledonData& d, AdjustWork& w);
 
 }  // namespace vorn::adjust

@@ -9,6 +9,7 @@
 #include "adjust/flucvb.h"
 #include "adjust/lines.h"
 #include "adjust/prcorr.h"
+#include "adjust/rowsums.h"
 #include "core/stop.h"
 #include "core/sum32.h"
 #include "core/text.h"
@@ -162,13 +163,22 @@ FinresResult finres_compute(const KledonData& d, const AdjustWork& w) {
   auto adj = [&](int i, int j) -> double& {
     return r.covadj[(i - 1) + static_cast<size_t>(j - 1) * kActDim];
   };
-  for (int i = 1; i <= ka; ++i)
-    for (int j = 1; j <= ka; ++j) {
-      double s = 0.0;
+  // COVADJ(I,J) = COVA(I,J) - SUM_L SUM_M COVA(I,L)*WWRED(L,M)*COVA(M,J), the
+  // sum L by L and M by M within L: for each I the products
+  // COVA(I,L)*WWRED(L,M) are formed once and the sums of all J advance
+  // together over COVA row by row (cr[(M-1)*KA + J-1]).
+  const size_t nka = static_cast<size_t>(ka);
+  {
+    std::vector<double> cr(nka * nka), t(nka * nka), row(nka);
+    for (int j = 1; j <= ka; ++j)
+      for (int m = 1; m <= ka; ++m) cr[(m - 1) * nka + (j - 1)] = d.cova(m, j);
+    for (int i = 1; i <= ka; ++i) {
       for (int l = 1; l <= ka; ++l)
-        for (int m = 1; m <= ka; ++m) s += d.cova(i, l) * w.wwred(l, m) * d.cova(m, j);
-      adj(i, j) = d.cova(i, j) - s;
+        for (int m = 1; m <= ka; ++m) t[(l - 1) * nka + (m - 1)] = d.cova(i, l) * w.wwred(l, m);
+      row_sums(t.data(), ka, ka, cr.data(), nka, nka, row.data());
+      for (int j = 1; j <= ka; ++j) adj(i, j) = d.cova(i, j) - row[j - 1];
     }
+  }
   r.pct_adjusted.assign(static_cast<size_t>(ka) + 1, 0.0);
   for (int i = 1; i <= ka; ++i) {
     const float v = static_cast<float>(adj(i, i));
@@ -179,24 +189,41 @@ FinresResult finres_compute(const KledonData& d, const AdjustWork& w) {
   // ---- responses of the activity and dose reactions to the output fluence ----
   const int nt = ka + nd;
   r.nt = nt;
-  auto xs = [&](int i, int k) -> double { return i <= ka ? d.cross(i, k) : d.crossd(i - ka, k); };
+  // The cross sections of activity and dose reactions group by group,
+  // xt[(K-1)*NT + I-1], I = 1..KA the activity reactions, KA+1..NT the dose
+  // reactions: the choice between the two is made here once.
+  const size_t nnt = static_cast<size_t>(nt);
+  const size_t nkg = static_cast<size_t>(kg);
+  std::vector<double> xt(nkg * nnt);
+  for (int k = 1; k <= kg; ++k)
+    for (int i = 1; i <= nt; ++i)
+      xt[(k - 1) * nnt + (i - 1)] = i <= ka ? d.cross(i, k) : d.crossd(i - ka, k);
   r.resp.assign(static_cast<size_t>(nt) + 1, 0.0);
   r.sdr.assign(static_cast<size_t>(nt) + 1, 0.0);
   std::vector<double> covrsp(static_cast<size_t>(nt + 1) * (nt + 1), 0.0);
   auto crs = [&](int l, int m) -> double& { return covrsp[static_cast<size_t>(l) * (nt + 1) + m]; };
   for (int i = 1; i <= nt; ++i) {
     double s = 0.0;
-    for (int k = 1; k <= kg; ++k) s += xs(i, k) * w.PHIOUT[k - 1];
+    for (int k = 1; k <= kg; ++k) s += xt[(k - 1) * nnt + (i - 1)] * w.PHIOUT[k - 1];
     r.resp[i] = s;
   }
-  for (int l = 1; l <= nt; ++l) {
-    for (int m = l; m <= nt; ++m) {
-      double s = 0.0;
-      for (int p = 1; p <= kg; ++p)
-        for (int q = 1; q <= kg; ++q) s += xs(l, p) * w.covout(p, q) * xs(m, q);
-      crs(l, m) = s;
+  // COVRSP(L,M) = SUM_P SUM_Q XS(L,P)*COVOUT(P,Q)*XS(M,Q), M >= L, the sum P by
+  // P and Q by Q within P: for each L the products XS(L,P)*COVOUT(P,Q) are
+  // formed once (over COVOUT row by row, cvt[(P-1)*KG + Q-1]) and the sums of
+  // all M advance together.
+  {
+    std::vector<double> cvt(nkg * nkg), t(nkg * nkg), row(nnt);
+    for (int q = 1; q <= kg; ++q)
+      for (int p = 1; p <= kg; ++p) cvt[(p - 1) * nkg + (q - 1)] = w.covout(p, q);
+    for (int l = 1; l <= nt; ++l) {
+      for (size_t p = 0; p < nkg; ++p) {
+        const double x = xt[p * nnt + (l - 1)];
+        for (size_t q = 0; q < nkg; ++q) t[p * nkg + q] = x * cvt[p * nkg + q];
+      }
+      row_sums(t.data(), kg, kg, xt.data() + (l - 1), nnt, nnt - (l - 1), row.data());
+      for (int m = l; m <= nt; ++m) crs(l, m) = row[m - l];
+      r.sdr[l] = std::sqrt(std::fabs(crs(l, l)));
     }
-    r.sdr[l] = std::sqrt(std::fabs(crs(l, l)));
   }
   r.icr.assign(static_cast<size_t>(nt + 1) * (nt + 1), 0);
   for (int l = 1; l <= nt; ++l)

@@ -27,12 +27,30 @@ struct PassRecord {
   double chi = 0.0;  // CHI of the pass (not divided by the degrees of freedom)
 };
 
+// The cross-section covariance blocks of scratch unit 35, read once in a
+// run and kept: the passes (and EFFSIG) sum over them without reading the
+// unit again.  Reactions whose blocks cover the same groups K0..ILG form a
+// set whose values are interleaved, values[((K-K0)*N + (L-K0))*M + R] for
+// the R-th of its M reactions (N = ILG - K0 + 1), so that their sums over
+// the block advance together.
+struct XsBlockSet {
+  int K0 = 1;
+  int ILG = 0;
+  std::vector<int> reactions;  // 1-based activity reactions, in activity order
+  std::vector<double> values;
+};
+struct XsBlockStore {
+  bool loaded = false;
+  std::vector<XsBlockSet> sets;
+};
+
 struct AdjustWork {
   // ---- built once by COVAFL from the prior ----
   std::vector<double> COVF;          // COVF(K,L), 100 x 100: absolute covariance of F0
   std::array<double, kActDim> B0{};  // activities of the normalised prior
   std::vector<double> CRCOVF;        // CRCOVF(I,K), 30 x 100: CROSS times COVF
   std::vector<double> COVAF;         // COVAF(I,J), 40 x 40: activity covariance from COVF
+  XsBlockStore xs_blocks;            // unit 35, once read (by EFFSIG or the first pass)
 
   // ---- the passes ----
   std::vector<double> COVAI;           // inverse of the absolute activity covariance, 40 x 40

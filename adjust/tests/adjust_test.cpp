@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "adjust/covafl.h"
+#include "adjust/effsig.h"
 #include "adjust/kledon_data.h"
 #include "adjust/results.h"
 #include "adjust/scratch.h"
@@ -590,4 +592,52 @@ TEST_F(FinresTables, CorrelationOfTheResponses) {
     }
   }
   EXPECT_EQ(at, static_cast<int>(l.size()));
+}
+
+// The cross-section blocks are read once and summed for all reactions
+// together; blocks over different groups, a block without rows and a
+// reaction whose block shares its groups with a later one must each give
+// the sum of that block alone, in its own order.
+TEST(AdjustXsBlocks, BlocksOfDifferentGroupsSumAsAlone) {
+  testkit::ScratchDir dir("xsblocks");
+  core::Runtime rt;
+  KledonData d;
+  AdjustWork w;
+  d.KG = 5;
+  d.KA = 4;
+  for (int k = 1; k <= d.KG; ++k) {
+    w.F[k - 1] = 0.1 * k + 1.0 / (3.0 + k);
+    d.f0(k) = 0.3 / k;
+  }
+  const adjust::XsBlockHeader heads[4] = {{5, 1, 5}, {2, 2, 3}, {0, 6, 5}, {5, 1, 5}};
+  rt.open(adjust::kUnitXsblocks, "", core::Status::Scratch, core::Form::Unformatted);
+  auto value = [](int i, int k, int l) {
+    return 1.0e-3 * (i + 1) / (1.0 + k + 2.0 * l) + 1.0e-9 * k;
+  };
+  for (int i = 0; i < 4; ++i) {
+    const adjust::XsBlockHeader& h = heads[i];
+    adjust::write_block_header(rt, h);
+    for (int k = h.K0; k <= h.ILG; ++k) {
+      std::vector<double> row;
+      for (int l = h.K0; l <= h.ILG; ++l) row.push_back(value(i, k, l));
+      adjust::write_row(rt, adjust::kUnitXsblocks, row);
+    }
+  }
+  adjust::load_xs_blocks(rt, d, w);
+  const std::vector<float> xs = adjust::ww_xs_part(d, w);
+  const std::vector<double> sums = adjust::effsig_xs_sums(d, w);
+  for (int i = 0; i < 4; ++i) {
+    const adjust::XsBlockHeader& h = heads[i];
+    float s32 = 0.0f;
+    double s64 = 0.0;
+    for (int k = h.K0; k <= h.ILG; ++k)
+      for (int l = h.K0; l <= h.ILG; ++l) {
+        s32 = static_cast<float>(double(s32) + value(i, k, l) * w.F[l - 1] * w.F[k - 1]);
+        s64 += d.f0(k) * d.f0(l) * value(i, k, l);
+      }
+    EXPECT_EQ(xs[i + 1], s32) << "reaction " << i + 1;
+    EXPECT_EQ(sums[i + 1], s64) << "reaction " << i + 1;
+  }
+  EXPECT_EQ(xs[3], 0.0f);
+  rt.close_all(false);
 }
