@@ -7,7 +7,7 @@
 #             its time to this machine's arithmetic limit, then the programs'
 #             runs end to end from their answer files.
 BUILD ?= build
-BUILD_TYPE ?= RelWithDebInfo
+BUILD_TYPE ?= Release
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 BENCH_BUILD ?= build-bench

@@ -2,7 +2,8 @@
 #
 # One folder per subsystem, laid out alike:
 #   *.cpp (not *_main.cpp)  -> static library vorn_NAME
-#   PROG_main.cpp           -> executable PROG, linked to vorn_NAME
+#   PROG_main.cpp           -> executable PROG, linked to vorn_NAME (and to the
+#                              C++ run-time statically, unless sanitized)
 #   tests/*_test.cpp        -> one GoogleTest executable per file, NAME_<file>
 #                              (when GoogleTest is found)
 #   bench/*_bench.cpp       -> one Google Benchmark executable per file (not a test;
@@ -35,6 +36,10 @@ function(vorn_subsystem name)
     string(REGEX REPLACE "_main$" "" prog ${base})
     add_executable(${prog} ${m})
     target_link_libraries(${prog} PRIVATE vorn_${name})
+    # The C++ run-time linked in: a short run is not spent loading it.
+    if(NOT VORN_SANITIZE)
+      target_link_options(${prog} PRIVATE -static-libstdc++ -static-libgcc)
+    endif()
   endforeach()
 
   set(tests)
