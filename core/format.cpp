@@ -3,10 +3,14 @@
 // list (writing) or an input list and a source of records (reading).
 #include "core/format.h"
 
+#include <array>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -313,101 +317,175 @@ size_t revert_to(const Program& p) {
       "layout whose list outlasts it reverts to a part without a data field");
 }
 
-std::string stars(int w) { return std::string(static_cast<size_t>(w > 0 ? w : 0), '*'); }
+// The fields are appended to the record being built, without a text of
+// their own.
 
-std::string right(const std::string& s, int w) {
-  if (static_cast<int>(s.size()) > w) return stars(w);
-  return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
-}
+void put_stars(std::string& rec, int w) { rec.append(static_cast<size_t>(w > 0 ? w : 0), '*'); }
 
 // A number that is not finite has no place in a field: like a number too
 // wide for it, it is written as asterisks, so no file or listing ever holds
 // "NaN" or "Inf".
-std::string non_finite(double, int w) { return stars(w); }
+
+void put_integer(std::string& rec, long long v, int w, int m) {
+  const unsigned long long mag =
+      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  char digits[24];
+  char* end = digits;
+  if (!(m == 0 && v == 0)) end = std::to_chars(digits, digits + sizeof digits, mag).ptr;
+  const size_t nd = static_cast<size_t>(end - digits);
+  const size_t zeros = m > 0 && static_cast<int>(nd) < m ? static_cast<size_t>(m) - nd : 0;
+  const size_t n = (v < 0 ? 1 : 0) + zeros + nd;
+  if (static_cast<int>(n) > w) return put_stars(rec, w);
+  rec.append(static_cast<size_t>(w) - n, ' ');
+  if (v < 0) rec += '-';
+  rec.append(zeros, '0');
+  rec.append(digits, nd);
+}
+
+// The correctly rounded decimal text of x by to_chars into buf, or into
+// big when buf is too short; returns the text.
+template <class... Args>
+std::string_view decimal_text(char (&buf)[128], std::string& big, double x, Args... args) {
+  auto r = std::to_chars(buf, buf + sizeof buf, x, args...);
+  if (r.ec == std::errc()) return {buf, static_cast<size_t>(r.ptr - buf)};
+  for (size_t size = 1024;; size *= 2) {
+    big.resize(size);
+    auto rb = std::to_chars(big.data(), big.data() + big.size(), x, args...);
+    if (rb.ec == std::errc()) return {big.data(), static_cast<size_t>(rb.ptr - big.data())};
+  }
+}
+
+void put_f(std::string& rec, double v, int w, int d, int scale) {
+  if (!std::isfinite(v)) return put_stars(rec, w);
+  const bool neg = std::signbit(v);
+  char buf[128];
+  std::string big;
+  std::string_view s;
+  if (scale == 0) {
+    s = decimal_text(buf, big, std::fabs(v), std::chars_format::fixed, d);
+  } else {
+    // Under a scale factor the value is scaled in extended precision first.
+    const long double x = std::fabs(static_cast<long double>(v)) * std::pow(10.0L, scale);
+    const int n = std::snprintf(nullptr, 0, "%.*Lf", d, x);
+    big.resize(static_cast<size_t>(n) + 1);
+    std::snprintf(big.data(), big.size(), "%.*Lf", d, x);
+    s = std::string_view(big.data(), static_cast<size_t>(n));
+  }
+  // sign, digits, and the point when there are no decimals
+  size_t n = (neg ? 1 : 0) + s.size() + (d == 0 ? 1 : 0);
+  bool drop_zero = false;
+  if (static_cast<int>(n) > w && s.size() + (d == 0 ? 1 : 0) >= 2 && s[0] == '0' &&
+      (s.size() > 1 ? s[1] == '.' : d == 0)) {
+    drop_zero = true;  // the leading zero is optional
+    --n;
+  }
+  if (static_cast<int>(n) > w) return put_stars(rec, w);
+  rec.append(static_cast<size_t>(w) - n, ' ');
+  if (neg) rec += '-';
+  rec.append(s.substr(drop_zero ? 1 : 0));
+  if (d == 0) rec += '.';
+}
+
+void put_e(std::string& rec, double v, int w, int d, int e, int scale, char letter) {
+  if (!std::isfinite(v)) return put_stars(rec, w);
+  const int k = scale;
+  const int nsig = k <= 0 ? d + k : d + 1;
+  if (nsig <= 0 || (k > 0 && k >= d + 2)) return put_stars(rec, w);
+  const bool neg = std::signbit(v);
+  const double x = std::fabs(v);
+  // The nsig significant digits of x, x = D1.D2D3... * 10**exp10.
+  char buf[128];
+  std::string big;
+  char small[128];
+  std::string long_digits;
+  char* digits = small;
+  if (nsig > static_cast<int>(sizeof small)) {
+    long_digits.resize(static_cast<size_t>(nsig));
+    digits = long_digits.data();
+  }
+  int exp10 = 0;
+  if (x == 0.0) {
+    std::memset(digits, '0', static_cast<size_t>(nsig));
+  } else {
+    // "D.DDDe+XX" (no point for one digit)
+    const std::string_view t = decimal_text(buf, big, x, std::chars_format::scientific, nsig - 1);
+    const size_t epos = t.find('e');
+    digits[0] = t[0];
+    if (epos > 2) std::memcpy(digits + 1, t.data() + 2, epos - 2);
+    const char* p = t.data() + epos + 1;
+    const bool eneg = *p == '-';
+    std::from_chars(p + 1, t.data() + t.size(), exp10);
+    if (eneg) exp10 = -exp10;
+  }
+  // The mantissa as written: 0.{-k zeros}digits, or k digits, point, the rest.
+  const int shown = x == 0.0 ? 0 : (k <= 0 ? exp10 + 1 - k : exp10 - k + 1);
+  const size_t mant_len =
+      static_cast<size_t>(nsig) + 1 + (k <= 0 ? 1 + static_cast<size_t>(-k) : 0);
+  // The exponent as written.
+  const int ae = shown < 0 ? -shown : shown;
+  const char sgn = shown < 0 ? '-' : '+';
+  std::string ex;  // short: held in the text itself
+  if (e == 0) {
+    if (ae <= 99) {
+      ex += letter;
+      ex += sgn;
+    } else if (ae <= 999) {
+      ex += sgn;
+      ex += static_cast<char>('0' + ae / 100);
+    } else {
+      return put_stars(rec, w);
+    }
+    ex += static_cast<char>('0' + ae / 10 % 10);
+    ex += static_cast<char>('0' + ae % 10);
+  } else {
+    char ed[16];
+    const size_t ne = static_cast<size_t>(std::to_chars(ed, ed + sizeof ed, ae).ptr - ed);
+    if (static_cast<int>(ne) > e) return put_stars(rec, w);
+    ex += letter;
+    ex += sgn;
+    ex.append(static_cast<size_t>(e) - ne, '0');
+    ex.append(ed, ne);
+  }
+  const size_t ex_len = ex.size();
+  size_t n = (neg ? 1 : 0) + mant_len + ex_len;
+  const bool drop_zero = static_cast<int>(n) > w && k <= 0;  // the leading zero is optional
+  if (drop_zero) --n;
+  if (static_cast<int>(n) > w) return put_stars(rec, w);
+  rec.append(static_cast<size_t>(w) - n, ' ');
+  if (neg) rec += '-';
+  if (k <= 0) {
+    if (!drop_zero) rec += '0';
+    rec += '.';
+    rec.append(static_cast<size_t>(-k), '0');
+    rec.append(digits, static_cast<size_t>(nsig));
+  } else {
+    rec.append(digits, static_cast<size_t>(k));
+    rec += '.';
+    rec.append(digits + k, static_cast<size_t>(nsig - k));
+  }
+  rec += ex;
+}
 
 }  // namespace
 
 // ------------------------------------------------------------ field edits
 
 std::string edit_integer(long long v, int w, int m) {
-  unsigned long long mag =
-      v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-  std::string digits = (m == 0 && v == 0) ? std::string() : std::to_string(mag);
-  if (m > 0 && static_cast<int>(digits.size()) < m)
-    digits = std::string(static_cast<size_t>(m) - digits.size(), '0') + digits;
-  if (v < 0) digits = "-" + digits;
-  return right(digits, w);
+  std::string s;
+  put_integer(s, v, w, m);
+  return s;
 }
 
 std::string edit_f(double v, int w, int d, int scale) {
-  if (!std::isfinite(v)) return non_finite(v, w);
-  bool neg = std::signbit(v);
-  long double x = std::fabs(static_cast<long double>(v));
-  if (scale != 0) x *= std::pow(10.0L, scale);
-  char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*Lf", d, x);
-  std::string s = buf;
-  if (d == 0) s += ".";
-  std::string sign = neg ? "-" : "";
-  std::string out = sign + s;
-  if (static_cast<int>(out.size()) > w && s.size() >= 2 && s[0] == '0' && s[1] == '.')
-    out = sign + s.substr(1);  // the leading zero is optional
-  return right(out, w);
+  std::string s;
+  put_f(s, v, w, d, scale);
+  return s;
 }
 
 std::string edit_e(double v, int w, int d, int e, int scale, char letter) {
-  if (!std::isfinite(v)) return non_finite(v, w);
-  int k = scale;
-  int nsig = k <= 0 ? d + k : d + 1;
-  if (nsig <= 0 || (k > 0 && k >= d + 2)) return stars(w);
-  bool neg = std::signbit(v);
-  double x = std::fabs(v);
-  std::string digits;
-  int exp10 = 0;  // x = D1.D2D3... * 10**exp10
-  if (x == 0.0) {
-    digits.assign(static_cast<size_t>(nsig), '0');
-  } else {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*e", nsig - 1, x);
-    std::string t = buf;
-    size_t epos = t.find('e');
-    exp10 = std::atoi(t.c_str() + epos + 1);
-    for (size_t i = 0; i < epos; ++i)
-      if (std::isdigit(static_cast<unsigned char>(t[i]))) digits += t[i];
-  }
-  int shown;  // the exponent as written
-  std::string mant;
-  if (k <= 0) {
-    shown = x == 0.0 ? 0 : exp10 + 1 - k;
-    mant = "0." + std::string(static_cast<size_t>(-k), '0') + digits;
-  } else {
-    shown = x == 0.0 ? 0 : exp10 - k + 1;
-    mant = digits.substr(0, static_cast<size_t>(k)) + "." + digits.substr(static_cast<size_t>(k));
-  }
-  int ae = shown < 0 ? -shown : shown;
-  std::string ex;
-  char sgn = shown < 0 ? '-' : '+';
-  if (e == 0) {
-    if (ae <= 99) {
-      char b[8];
-      std::snprintf(b, sizeof b, "%c%c%02d", letter, sgn, ae);
-      ex = b;
-    } else if (ae <= 999) {
-      char b[8];
-      std::snprintf(b, sizeof b, "%c%03d", sgn, ae);
-      ex = b;
-    } else {
-      return stars(w);
-    }
-  } else {
-    std::string ed = std::to_string(ae);
-    if (static_cast<int>(ed.size()) > e) return stars(w);
-    ex = std::string(1, letter) + sgn + std::string(static_cast<size_t>(e) - ed.size(), '0') + ed;
-  }
-  std::string sign = neg ? "-" : "";
-  std::string out = sign + mant + ex;
-  if (static_cast<int>(out.size()) > w && k <= 0) out = sign + mant.substr(1) + ex;
-  return right(out, w);
+  std::string s;
+  put_e(s, v, w, d, e, scale, letter);
+  return s;
 }
 
 // ------------------------------------------------------------ field reads
@@ -546,15 +624,41 @@ Format::Format(Format&&) noexcept = default;
 Format& Format::operator=(Format&&) noexcept = default;
 
 const Format& Format::get(std::string_view layout) {
+  // Each thread first looks in a small table of its own, indexed by where
+  // the layout's text lies: a program passes the same literal again and
+  // again, so this finds it without a lock or a search; the text itself is
+  // compared as well, since another text may later lie at the same place.
+  struct Slot {
+    const char* where = nullptr;
+    std::string text;
+    const Format* format = nullptr;
+  };
+  constexpr size_t kSlots = 256;
+  thread_local std::array<Slot, kSlots> slots;
+  Slot& slot =
+      slots[(reinterpret_cast<std::uintptr_t>(layout.data()) >> 3 ^ layout.size()) % kSlots];
+  if (slot.format != nullptr && slot.where == layout.data() && slot.text == layout)
+    return *slot.format;
+
+  // The process-wide cache: every layout parsed once, kept to the end.
   static std::mutex mu;
   static std::map<std::string, std::unique_ptr<Format>, std::less<>> cache;
-  std::lock_guard<std::mutex> lock(mu);
-  auto it = cache.find(layout);
-  if (it != cache.end()) return *it->second;
-  auto f = std::make_unique<Format>(layout);
-  const Format& ref = *f;
-  cache.emplace(std::string(layout), std::move(f));
-  return ref;
+  const Format* found = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(mu);
+    auto it = cache.find(layout);
+    if (it != cache.end()) {
+      found = it->second.get();
+    } else {
+      auto f = std::make_unique<Format>(layout);
+      found = f.get();
+      cache.emplace(std::string(layout), std::move(f));
+    }
+  }
+  slot.where = layout.data();
+  slot.text.assign(layout);
+  slot.format = found;
+  return *found;
 }
 
 std::vector<std::string> Format::write(const Values& list, FieldFault* fault) const {
@@ -621,20 +725,20 @@ std::vector<std::string> Format::write(const Values& list, FieldFault* fault) co
         case Kind::I:
           if (v.kind != Value::Kind::Int)
             throw std::invalid_argument("I field given a non-integer");
-          rec += edit_integer(v.i, s.w, s.d);
+          put_integer(rec, v.i, s.w, s.d);
           check(from, s, static_cast<double>(v.i));
           break;
         case Kind::F:
           if (v.kind == Value::Kind::Text || v.kind == Value::Kind::Int)
             throw std::invalid_argument("F field given a non-real");
-          rec += edit_f(v.d, s.w, s.d, scale);
+          put_f(rec, v.d, s.w, s.d, scale);
           check(from, s, v.d);
           break;
         case Kind::E:
         case Kind::D:
           if (v.kind == Value::Kind::Text || v.kind == Value::Kind::Int)
             throw std::invalid_argument("E field given a non-real");
-          rec += edit_e(v.d, s.w, s.d, s.e, scale, s.kind == Kind::E ? 'E' : 'D');
+          put_e(rec, v.d, s.w, s.d, s.e, scale, s.kind == Kind::E ? 'E' : 'D');
           check(from, s, v.d);
           break;
         default:
