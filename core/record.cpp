@@ -20,6 +20,12 @@ void put(std::vector<std::byte>& b, T v) {
   std::memcpy(tmp, &v, sizeof(T));
   b.insert(b.end(), tmp, tmp + sizeof(T));
 }
+// The items of a, as the machine holds them, in one copy.
+template <class T>
+void put_all(std::vector<std::byte>& b, std::span<const T> a) {
+  const std::byte* p = reinterpret_cast<const std::byte*>(a.data());
+  b.insert(b.end(), p, p + a.size_bytes());
+}
 }  // namespace
 
 void Record::real_item(double v) {
@@ -52,15 +58,18 @@ Record& Record::text(std::string_view s, size_t len) {
   return *this;
 }
 Record& Record::f32s(std::span<const float> a) {
-  for (float v : a) f32(v);
+  put_all(bytes_, a);
+  for (float v : a) real_item(v);
   return *this;
 }
 Record& Record::f64s(std::span<const double> a) {
-  for (double v : a) f64(v);
+  put_all(bytes_, a);
+  for (double v : a) real_item(v);
   return *this;
 }
 Record& Record::i32s(std::span<const int32_t> a) {
-  for (int32_t v : a) i32(v);
+  put_all(bytes_, a);
+  items_ += static_cast<decltype(items_)>(a.size());
   return *this;
 }
 Record& Record::raw(std::span<const std::byte> b) {
