@@ -10,6 +10,7 @@
 #include "core/stop.h"
 #include "core/text.h"
 #include "core/values.h"
+#include "core/vectors.h"
 #include "library/xslib.h"
 #include "measure/actfil.h"
 #include "spectra/flufil.h"
@@ -366,7 +367,7 @@ void group_major(PruvekData& d) {
     for (int k = 0; k < d.ng; ++k) d.sigma_by_group[static_cast<size_t>(k) * na + i] = d.xs(i, k);
 }
 
-void calc_activities(PruvekData& d) {
+VORN_WIDE_VECTORS void calc_activities(PruvekData& d) {
   const size_t na = static_cast<size_t>(d.na);
   if (d.sigma_by_group.size() != na * static_cast<size_t>(d.ng)) group_major(d);
   // Each C(I) is a 32-bit sum (every term formed in 64 bits, added in 64
@@ -425,7 +426,8 @@ int prepare(PruvekData& d) {
   return terms;
 }
 
-void vorn2_pass(PruvekData& d, std::vector<double>& num, std::vector<double>& den) {
+VORN_WIDE_VECTORS void vorn2_pass(PruvekData& d, std::vector<double>& num,
+                                  std::vector<double>& den) {
   num.assign(static_cast<size_t>(d.ng), 0.0);
   den.assign(static_cast<size_t>(d.ng), 0.0);
   for (int i = 0; i < d.na; ++i) {
