@@ -7,6 +7,7 @@
 #include "adjust/lines.h"
 #include "adjust/prcorr.h"
 #include "adjust/scratch.h"
+#include "core/vectors.h"
 
 namespace vorn::adjust {
 
@@ -98,7 +99,7 @@ void load_xs_blocks(core::Runtime& rt, const KledonData& d, AdjustWork& w) {
   st.loaded = true;
 }
 
-std::vector<float> ww_xs_part(const KledonData& d, const AdjustWork& w) {
+VORN_WIDE_VECTORS std::vector<float> ww_xs_part(const KledonData& d, const AdjustWork& w) {
   std::vector<float> xs(static_cast<size_t>(d.KA) + 1, 0.0f);
   std::vector<float> s;
   for (const XsBlockSet& set : w.xs_blocks.sets) {

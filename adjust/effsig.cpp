@@ -12,6 +12,7 @@
 #include "adjust/rowsums.h"
 #include "adjust/scratch.h"
 #include "core/text.h"
+#include "core/vectors.h"
 
 namespace vorn::adjust {
 
@@ -83,7 +84,7 @@ EffsigResult effsig_rates(const KledonData& d) {
   return e;
 }
 
-std::vector<double> effsig_xs_sums(const KledonData& d, const AdjustWork& w) {
+VORN_WIDE_VECTORS std::vector<double> effsig_xs_sums(const KledonData& d, const AdjustWork& w) {
   std::vector<double> sums(static_cast<size_t>(d.KA) + 1, 0.0);
   std::vector<double> s;
   for (const XsBlockSet& set : w.xs_blocks.sets) {

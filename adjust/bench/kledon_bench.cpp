@@ -63,7 +63,7 @@ void fill(core::Runtime& rt, adjust::KledonData& d) {
   for (int k = 1; k <= KG; ++k) d.f0(k) /= sum;
   for (int i = 1; i <= KA; ++i) {
     const double thr = 1.0e-8 * std::pow(2.0e9, (i - 1) / double(KA - 1));
-    d.rxname(i) = "R" + std::to_string(100 + i) + "    ";
+    d.rxname(i) = std::string("R").append(std::to_string(100 + i)).append("    ");
     double b = 0;
     for (int k = 1; k <= KG; ++k) {
       const double e = std::sqrt(double(d.e(k)) * d.e(k + 1));
@@ -83,7 +83,7 @@ void fill(core::Runtime& rt, adjust::KledonData& d) {
   // Two dose reactions, the first of them the reference.
   d.ND = ND;
   for (int j = 1; j <= ND; ++j) {
-    d.list(j) = "D" + std::to_string(100 + j) + "    ";
+    d.list(j) = std::string("D").append(std::to_string(100 + j)).append("    ");
     for (int k = 1; k <= KG; ++k) d.crossd(j, k) = d.cross(2 * j, k) * 0.9f + 1.0e-3f;
   }
   d.list(ND + 1) = d.list(1);

@@ -30,7 +30,7 @@ inline double arithmetic_rate() {
       b[i] = 1.0 - 1.0e-9 * i;
     }
     double best = 0.0;
-    for (int trial = 0; trial < 7; ++trial) {
+    for (int trial = 0; trial < 25; ++trial) {
       double s[8] = {};
       constexpr int kRepeats = 4000;
       const auto t0 = std::chrono::steady_clock::now();
