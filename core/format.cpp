@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/errors.h"
 
@@ -495,46 +496,60 @@ namespace {
 // A numeric field with its blanks removed, checked, and rewritten as a
 // decimal text that strtod/strtof read exactly ("-1234e-3").
 bool normal_real(std::string_view field, int d, int scale, std::string& out) {
-  std::string s;
-  for (char c : field)
-    if (c != ' ' && c != '\t') s += c;
-  if (s.empty()) {
+  out.clear();
+  // The field is taken without its blanks: i walks over it, skipping them.
+  const size_t n = field.size();
+  size_t i = 0;
+  auto at_end = [&] {
+    while (i < n && (field[i] == ' ' || field[i] == '\t')) ++i;
+    return i >= n;
+  };
+  auto digit = [&] { return !at_end() && std::isdigit(static_cast<unsigned char>(field[i])); };
+  if (at_end()) {
     out = "0";
     return true;
   }
-  size_t i = 0;
-  std::string sign;
-  if (s[i] == '+' || s[i] == '-') {
-    if (s[i] == '-') sign = "-";
+  if (field[i] == '+' || field[i] == '-') {
+    if (field[i] == '-') out += '-';
     ++i;
   }
-  std::string intd, frac;
+  bool any = false;
   bool point = false;
-  while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) intd += s[i++];
-  if (i < s.size() && s[i] == '.') {
+  const size_t int_start = out.size();
+  while (digit()) out += field[i++];
+  if (out.size() == int_start) {
+    out += '0';
+  } else {
+    any = true;
+  }
+  out += '.';
+  if (!at_end() && field[i] == '.') {
     point = true;
     ++i;
-    while (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) frac += s[i++];
+    while (digit()) {
+      out += field[i++];
+      any = true;
+    }
   }
-  if (intd.empty() && frac.empty()) return false;
+  if (!any) return false;
   bool has_exp = false;
   long exp = 0;
-  if (i < s.size()) {
-    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(s[i])));
+  if (!at_end()) {
+    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(field[i])));
     if (c == 'E' || c == 'D' || c == 'Q') {
       ++i;
     } else if (c != '+' && c != '-') {
       return false;
     }
     long esign = 1;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-      if (s[i] == '-') esign = -1;
+    if (!at_end() && (field[i] == '+' || field[i] == '-')) {
+      if (field[i] == '-') esign = -1;
       ++i;
     }
-    if (i >= s.size()) return false;
-    while (i < s.size()) {
-      if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
-      exp = exp * 10 + (s[i] - '0');
+    if (at_end()) return false;
+    while (!at_end()) {
+      if (!std::isdigit(static_cast<unsigned char>(field[i]))) return false;
+      exp = exp * 10 + (field[i] - '0');
       if (exp > 100000) return false;
       ++i;
     }
@@ -544,8 +559,25 @@ bool normal_real(std::string_view field, int d, int scale, std::string& out) {
   long shift = exp;
   if (!point) shift -= d;  // implied decimals
   if (!has_exp) shift -= scale;
-  out = sign + (intd.empty() ? "0" : intd) + "." + frac + "e" + std::to_string(shift);
+  char e[24];
+  const auto r = std::to_chars(e, e + sizeof e, shift);
+  out += 'e';
+  out.append(e, r.ptr);
   return true;
+}
+
+// The value of a normal form, correctly rounded to T: from_chars, or the C
+// library's reader for what from_chars does not take (a value beyond the
+// range of T, or one that underflows), as it was always read.
+template <class T>
+T normal_value(const std::string& t) {
+  T v{};
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec == std::errc() && r.ptr == t.data() + t.size()) return v;
+  if constexpr (std::is_same_v<T, float>)
+    return std::strtof(t.c_str(), nullptr);
+  else
+    return std::strtod(t.c_str(), nullptr);
 }
 
 }  // namespace
@@ -578,18 +610,18 @@ bool parse_integer_field(std::string_view field, long long& out) {
 }
 
 bool parse_real_field(std::string_view field, int d, int scale, double& out) {
-  std::string t;
+  thread_local std::string t;  // kept from field to field
   if (!normal_real(field, d, scale, t)) return false;
-  const double v = std::strtod(t.c_str(), nullptr);
+  const double v = normal_value<double>(t);
   if (!std::isfinite(v)) return false;  // beyond the range of the variable
   out = v;
   return true;
 }
 
 bool parse_real_field(std::string_view field, int d, int scale, float& out) {
-  std::string t;
+  thread_local std::string t;  // kept from field to field
   if (!normal_real(field, d, scale, t)) return false;
-  const float v = std::strtof(t.c_str(), nullptr);
+  const float v = normal_value<float>(t);
   if (!std::isfinite(v)) return false;  // beyond the range of a 32-bit real
   out = v;
   return true;
