@@ -9,10 +9,6 @@
 // core/testkit/limit.h: what is left above 1 is start-up, reading, listing
 // and plot writing.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -21,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/testkit/benchrun.h"
 #include "core/testkit/limit.h"
 #include "core/units.h"
 #include "library/xslib.h"
@@ -29,8 +26,6 @@
 
 namespace fs = std::filesystem;
 using namespace vorn;
-
-extern char** environ;
 
 namespace {
 
@@ -85,31 +80,8 @@ void make_inputs(const fs::path& dir) {
                                  << PASSES << ", 1, 1\n";
 }
 
-// Runs program in dir with stdin from answers, stdout to console; returns
-// its exit status.
-int run(const fs::path& program, const fs::path& dir) {
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  const std::string in = (dir / "answers").string();
-  const std::string out = (dir / "console").string();
-  posix_spawn_file_actions_addopen(&fa, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  const std::string prog = program.string();
-  char* argv[] = {const_cast<char*>(prog.c_str()), nullptr};
-  pid_t pid = 0;
-  const std::string old = fs::current_path().string();
-  fs::current_path(dir);
-  const int rc = posix_spawn(&pid, prog.c_str(), &fa, nullptr, argv, environ);
-  fs::current_path(old);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 void BM_PruvekRun(benchmark::State& state) {
-  const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+  const fs::path bin = testkit::bench_bin_dir();
   const fs::path dir = fs::temp_directory_path() / "pruvek-run-bench";
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -119,7 +91,7 @@ void BM_PruvekRun(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove(dir / "limits.flu");
     const auto t0 = std::chrono::steady_clock::now();
-    const int rc = run(bin / "pruvek", dir);
+    const int rc = testkit::run_in(bin / "pruvek", dir);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     runs += 1;
     if (rc != 0) {
