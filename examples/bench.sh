@@ -12,7 +12,7 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 RUNS="${RUNS:-20}"
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
-for b in pruvek_bench kledon_bench vexol_bench; do
+for b in pruvek_bench kledon_bench vexol_bench pruvek_run_bench kledon_run_bench; do
   if [ ! -x "$BIN/$b" ]; then
     echo "$b: not built (Google Benchmark not found)"
     continue
