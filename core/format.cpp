@@ -3,6 +3,7 @@
 // list (writing) or an input list and a source of records (reading).
 #include "core/format.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -495,8 +496,20 @@ namespace {
 
 // A numeric field with its blanks removed, checked, and rewritten as a
 // decimal text that strtod/strtof read exactly ("-1234e-3").
-bool normal_real(std::string_view field, int d, int scale, std::string& out) {
-  out.clear();
+// A short text of fixed room for a normal form: a field of up to kRoom
+// characters fits, with its point and exponent.
+struct ShortText {
+  static constexpr size_t kRoom = 96;
+  char c[kRoom + 1];
+  size_t n = 0;
+  ShortText& operator+=(char ch) {
+    c[n++] = ch;
+    return *this;
+  }
+};
+
+template <class Out>
+bool normal_form(std::string_view field, int d, int scale, Out& out) {
   // The field is taken without its blanks: i walks over it, skipping them.
   const size_t n = field.size();
   size_t i = 0;
@@ -504,9 +517,10 @@ bool normal_real(std::string_view field, int d, int scale, std::string& out) {
     while (i < n && (field[i] == ' ' || field[i] == '\t')) ++i;
     return i >= n;
   };
-  auto digit = [&] { return !at_end() && std::isdigit(static_cast<unsigned char>(field[i])); };
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  auto digit = [&] { return !at_end() && is_digit(field[i]); };
   if (at_end()) {
-    out = "0";
+    out += '0';
     return true;
   }
   if (field[i] == '+' || field[i] == '-') {
@@ -515,9 +529,12 @@ bool normal_real(std::string_view field, int d, int scale, std::string& out) {
   }
   bool any = false;
   bool point = false;
-  const size_t int_start = out.size();
-  while (digit()) out += field[i++];
-  if (out.size() == int_start) {
+  bool int_digits = false;
+  while (digit()) {
+    out += field[i++];
+    int_digits = true;
+  }
+  if (!int_digits) {
     out += '0';
   } else {
     any = true;
@@ -535,8 +552,8 @@ bool normal_real(std::string_view field, int d, int scale, std::string& out) {
   bool has_exp = false;
   long exp = 0;
   if (!at_end()) {
-    char c = static_cast<char>(std::toupper(static_cast<unsigned char>(field[i])));
-    if (c == 'E' || c == 'D' || c == 'Q') {
+    const char c = field[i];
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q') {
       ++i;
     } else if (c != '+' && c != '-') {
       return false;
@@ -548,7 +565,7 @@ bool normal_real(std::string_view field, int d, int scale, std::string& out) {
     }
     if (at_end()) return false;
     while (!at_end()) {
-      if (!std::isdigit(static_cast<unsigned char>(field[i]))) return false;
+      if (!is_digit(field[i])) return false;
       exp = exp * 10 + (field[i] - '0');
       if (exp > 100000) return false;
       ++i;
@@ -562,22 +579,44 @@ bool normal_real(std::string_view field, int d, int scale, std::string& out) {
   char e[24];
   const auto r = std::to_chars(e, e + sizeof e, shift);
   out += 'e';
-  out.append(e, r.ptr);
+  for (const char* c = e; c != r.ptr; ++c) out += *c;
   return true;
 }
 
-// The value of a normal form, correctly rounded to T: from_chars, or the C
-// library's reader for what from_chars does not take (a value beyond the
-// range of T, or one that underflows), as it was always read.
+bool normal_real(std::string_view field, int d, int scale, std::string& out) {
+  out.clear();
+  return normal_form(field, d, scale, out);
+}
+
+// The value of a normal form of n characters at t (NUL-terminated),
+// correctly rounded to T: from_chars, or the C library's reader for what
+// from_chars does not take (a value beyond the range of T, or one that
+// underflows), as it was always read.
 template <class T>
-T normal_value(const std::string& t) {
+T normal_value(const char* t, size_t n) {
   T v{};
-  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (r.ec == std::errc() && r.ptr == t.data() + t.size()) return v;
+  const auto r = std::from_chars(t, t + n, v);
+  if (r.ec == std::errc() && r.ptr == t + n) return v;
   if constexpr (std::is_same_v<T, float>)
-    return std::strtof(t.c_str(), nullptr);
+    return std::strtof(t, nullptr);
   else
-    return std::strtod(t.c_str(), nullptr);
+    return std::strtod(t, nullptr);
+}
+
+// A real field into T: false when it is not a number.
+template <class T>
+bool real_field(std::string_view field, int d, int scale, T& v) {
+  if (field.size() + 32 <= ShortText::kRoom) {
+    ShortText t;
+    if (!normal_form(field, d, scale, t)) return false;
+    t.c[t.n] = '\0';
+    v = normal_value<T>(t.c, t.n);
+    return true;
+  }
+  std::string t;
+  if (!normal_real(field, d, scale, t)) return false;
+  v = normal_value<T>(t.c_str(), t.size());
+  return true;
 }
 
 }  // namespace
@@ -610,18 +649,16 @@ bool parse_integer_field(std::string_view field, long long& out) {
 }
 
 bool parse_real_field(std::string_view field, int d, int scale, double& out) {
-  thread_local std::string t;  // kept from field to field
-  if (!normal_real(field, d, scale, t)) return false;
-  const double v = normal_value<double>(t);
+  double v = 0.0;
+  if (!real_field(field, d, scale, v)) return false;
   if (!std::isfinite(v)) return false;  // beyond the range of the variable
   out = v;
   return true;
 }
 
 bool parse_real_field(std::string_view field, int d, int scale, float& out) {
-  thread_local std::string t;  // kept from field to field
-  if (!normal_real(field, d, scale, t)) return false;
-  const float v = normal_value<float>(t);
+  float v = 0.0f;
+  if (!real_field(field, d, scale, v)) return false;
   if (!std::isfinite(v)) return false;  // beyond the range of a 32-bit real
   out = v;
   return true;
@@ -806,12 +843,10 @@ ReadResult Format::read(const LineSource& next_line, const InRefs& list) const {
   size_t li = 0, pos = 0;
   if (!refs.empty() && !prog.has_data)
     throw std::invalid_argument("layout without data fields given a list");
+  // The next w columns; a short record is padded with blanks.
   auto field = [&](int w) {
-    std::string f;
-    for (int i = 0; i < w; ++i) {
-      size_t c = col + static_cast<size_t>(i);
-      f += c < rec.size() ? rec[c] : ' ';
-    }
+    std::string f(static_cast<size_t>(w), ' ');
+    if (col < rec.size()) rec.copy(f.data(), std::min(rec.size() - col, f.size()), col);
     col += static_cast<size_t>(w);
     return f;
   };
