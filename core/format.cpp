@@ -603,9 +603,42 @@ T normal_value(const char* t, size_t n) {
     return std::strtod(t, nullptr);
 }
 
+// The common field "-1.386E-01": blanks only around it, a point, an exponent
+// letter E with at most five digits.  Its value is that of its normal form,
+// read by from_chars straight from the field; false when the field is not of
+// that kind (or from_chars does not take it), for the general reading.
+template <class T>
+bool plain_real(std::string_view field, T& v) {
+  size_t a = 0;
+  size_t b = field.size();
+  while (a < b && field[a] == ' ') ++a;
+  while (b > a && field[b - 1] == ' ') --b;
+  std::string_view t = field.substr(a, b - a);
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);  // from_chars takes no plus
+  size_t i = t.empty() || t[0] != '-' ? 0 : 1;
+  auto is_digit = [&](size_t k) { return k < t.size() && t[k] >= '0' && t[k] <= '9'; };
+  size_t digits = 0;
+  while (is_digit(i)) ++i, ++digits;
+  if (i >= t.size() || t[i] != '.') return false;
+  ++i;
+  while (is_digit(i)) ++i, ++digits;
+  if (digits == 0 || i >= t.size() || (t[i] != 'E' && t[i] != 'e')) return false;
+  ++i;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  const size_t e0 = i;
+  while (is_digit(i)) ++i;
+  if (i != t.size() || i == e0 || i - e0 > 5) return false;
+  long exp = 0;
+  for (size_t k = e0; k < i; ++k) exp = exp * 10 + (t[k] - '0');
+  if (exp > 100000) return false;
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  return r.ec == std::errc() && r.ptr == t.data() + t.size();
+}
+
 // A real field into T: false when it is not a number.
 template <class T>
 bool real_field(std::string_view field, int d, int scale, T& v) {
+  if (plain_real(field, v)) return true;
   if (field.size() + 32 <= ShortText::kRoom) {
     ShortText t;
     if (!normal_form(field, d, scale, t)) return false;
