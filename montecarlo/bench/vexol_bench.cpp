@@ -10,6 +10,9 @@
 //   numbers_per_move  numbers drawn per move on this problem
 //   ceiling_moves     randm_per_s / numbers_per_move
 //   of_ceiling        moves_per_s / ceiling_moves
+//   ratio             ceiling_moves / moves_per_s: the time of a move over
+//                     the time of the numbers it draws, as the other
+//                     benchmarks report their ratio to their limit
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -159,6 +162,7 @@ void BM_Walk(benchmark::State& state) {
   state.counters["numbers_per_move"] = per_move;
   state.counters["ceiling_moves"] = ceiling;
   state.counters["of_ceiling"] = moves_per_s / ceiling;
+  state.counters["ratio"] = ceiling / moves_per_s;
 }
 
 }  // namespace
