@@ -2,8 +2,9 @@
 // multiply-add loop in double with eight independent sums over data that
 // stay in the first-level cache, compiled with the project's own flags (no
 // contraction, no fast-math), as the solvers' loops are.  A benchmark states
-// the operations of one pass (a multiplication, an addition, a division or a
-// conversion of a term each count one), and reports
+// the operations of one pass (each multiplication, addition and division
+// counts one; conversions between 32 and 64 bits count nothing; each
+// benchmark writes its formula next to it), and reports
 //   ops        its operations per pass,
 //   limit_us   ops / rate: the time of one pass at the limit,
 //   ratio      the time it takes per pass divided by limit_us.
