@@ -287,7 +287,7 @@ TEST(FormatsDocument, FreeFormLines) {
       {"demo/pruvek.flu", 2, 3, "1.0"},  // PRUVEK's extra value on line 2
       {"demo/pruvek.flu", 4, 3, "0.81799E+12"},
       {"demo/kledon.flu", 3, 4, "20.0"},
-      {"demo/kledon.flu", 4, 3, "0.180730E+00"},
+      {"demo/kledon.flu", 4, 3, "0.180828E+00"},
       {"demo/fe-weight.flu", 3, 3, "640"},
       {"examples/fe-resp.rsp", 2, 1, "90"},       // NP
       {"examples/fe-resp.rsp", 3, 1, "1.0E-05"},  // the first energy, eV
@@ -302,8 +302,8 @@ TEST(FormatsDocument, FreeFormLines) {
       {"examples/branok.act", 7, 1, "1"},  // ND of the tail
       {"demo/fe-branok.flu", 2, 1, "1"},
       {"demo/fe-branok.flu", 3, 4, "20.0"},
-      {"demo/fe-branok.flu", 4, 2, "0.42865E+00"},
-      {"demo/fe-branok.flu", 4, 3, "0.42865E+00"},
+      {"demo/fe-branok.flu", 4, 2, "0.42886E+00"},
+      {"demo/fe-branok.flu", 4, 3, "0.42886E+00"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " line " + std::to_string(c.line));
@@ -355,20 +355,22 @@ TEST(FormatsDocument, BinaryRecords) {
     const char* value;
   };
   const Case cases[] = {
-      // FOSTEL's library: MPL1, boundaries, NC, NL, then three records per reaction.
-      {"demo/fe-coarse.xslibb", 1, 0, "i32", "16"},
-      {"demo/fe-coarse.xslibb", 2, 0, "size", "64"},
-      {"demo/fe-coarse.xslibb", 2, 60, "f32", "20.0"},
-      {"demo/fe-coarse.xslibb", 3, 0, "i32", "0"},
-      {"demo/fe-coarse.xslibb", 4, 0, "i32", "4"},
-      {"demo/fe-coarse.xslibb", 5, 0, "t24", "FE54N2N FE-54(N,2N)FE-53"},
-      {"demo/fe-coarse.xslibb", 6, 0, "size", "20"},
-      {"demo/fe-coarse.xslibb", 6, 0, "f32", "0.0"},
-      {"demo/fe-coarse.xslibb", 6, 4, "t8", ""},
-      {"demo/fe-coarse.xslibb", 6, 12, "i32", "2625"},
-      {"demo/fe-coarse.xslibb", 6, 16, "i32", "16"},
-      {"demo/fe-coarse.xslibb", 7, 0, "size", "60"},
-      {"demo/fe-coarse.xslibb", 7, 52, "f32", "4.686E-05"},
+      // FOSTEL's library (BRANOK's formatted matrix converted): MPL1,
+      // boundaries, NC, NL, then three records per reaction; the responses
+      // keep DOLMIR's MAT and MT of 0.
+      {"demo/fe-fostel.xslibb", 1, 0, "i32", "16"},
+      {"demo/fe-fostel.xslibb", 2, 0, "size", "64"},
+      {"demo/fe-fostel.xslibb", 2, 60, "f32", "20.0"},
+      {"demo/fe-fostel.xslibb", 3, 0, "i32", "0"},
+      {"demo/fe-fostel.xslibb", 4, 0, "i32", "5"},
+      {"demo/fe-fostel.xslibb", 5, 0, "t24", "FE54N2N FE-54(N,2N)FE-53"},
+      {"demo/fe-fostel.xslibb", 6, 0, "size", "20"},
+      {"demo/fe-fostel.xslibb", 6, 0, "f32", "0.0"},
+      {"demo/fe-fostel.xslibb", 6, 4, "t8", ""},
+      {"demo/fe-fostel.xslibb", 6, 12, "i32", "0"},
+      {"demo/fe-fostel.xslibb", 6, 16, "i32", "0"},
+      {"demo/fe-fostel.xslibb", 7, 0, "size", "60"},
+      {"demo/fe-fostel.xslibb", 7, 52, "f32", "7.234E-05"},
       // VANTUR's library: 4 tape reactions, then the pseudo-reactions.
       {"demo/fe640.xslibb", 1, 0, "i32", "641"},
       {"demo/fe640.xslibb", 4, 0, "i32", "17"},
@@ -427,7 +429,7 @@ TEST(FormatsDocument, BinaryRecords) {
     }
   }
   // Record counts: 4 + 2 NC + 3 NL for the libraries, N + 1 for FLUCVB.
-  EXPECT_EQ(testkit::read_fortran_records(file_path("demo/fe-coarse.xslibb")).size(), 16u);
+  EXPECT_EQ(testkit::read_fortran_records(file_path("demo/fe-fostel.xslibb")).size(), 19u);
   EXPECT_EQ(testkit::read_fortran_records(file_path("demo/fe640.xslibb")).size(), 55u);
   EXPECT_EQ(testkit::read_fortran_records(file_path("demo/kledon.cov")).size(), 16u);
 }

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# BRANOK: VANTUR's 640-group iron library fe640.xslibb (step 20) collapsed
-# onto the 15 groups of GESTOL's prior fe-prior.flu (step 40, MMODE 1), each
-# fine group weighted with the Cf-252 spectrum cf252-vorn640.flu (MFEIN 1).
-# The reactions come from the shipped examples/branok.act: the four iron
-# reactions of 0.1 mm foils (atoms per barn of the target isotope, beam
-# incidence, no cover) and, in its tail, the total fluence PHI-TOT*, whose
-# coarse values must all be 1.  Writes the coarse library fe-branok.xslibf
-# (formatted) and fe-branok.xslibb (unformatted), the coarse fluence
-# fe-branok.flu, the listing branok.lst, the console dialogue branok.console
-# and the plot data sets PLOTOB.branok.
+# BRANOK: DOLMIR's 640-group response library fe-resp.xslibb (step 46)
+# collapsed onto the 15 groups of GESTOL's prior fe-prior.flu (step 40,
+# MMODE 1), each fine group weighted with DOLMIR's Cf-252 group fluence
+# fe-resp640.flu (step 46, MFEIN 1).  The reactions come from the shipped
+# examples/branok.act: the four iron reactions of 0.1 mm foils (atoms per
+# barn of the target isotope, beam incidence, no cover) and, in its tail, the
+# total fluence PHI-TOT*, whose coarse values must all be 1.  Writes the
+# coarse library fe-branok.xslibf (formatted, which FOSTEL converts in step
+# 49) and fe-branok.xslibb (unformatted, which KLEDON and VEXOL read in steps
+# 60 and 70), the coarse fluence fe-branok.flu, the listing branok.lst, the
+# console dialogue branok.console and the plot data sets PLOTOB.branok.
+# (The independent check of BRANOK's collapse, VANTUR's library against
+# examples/fe-coarse.xslibf, is one of BRANOK's tests.)
 set -euo pipefail
 cp "$EX/branok.act" .
 rm -f fe-branok.xslibf fe-branok.xslibb fe-branok.flu

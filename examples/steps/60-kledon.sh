@@ -2,8 +2,8 @@
 # KLEDON: the least-squares adjustment of the demo's prior fluence (GESTOL's
 # 15-group fe-prior.flu with its covariance fe-prior.flucov, step 40) to the
 # four iron activities (fe-cf252.act with its tail, step 45, and their
-# covariance fe-cf252.actcov), with FOSTEL's 15-group binary library
-# fe-coarse.xslibb (step 30) and the cross-section covariances fe.xsccov
+# covariance fe-cf252.actcov), with BRANOK's 15-group binary response matrix
+# fe-branok.xslibb (step 47) and the cross-section covariances fe.xsccov
 # that JURN7M collapsed on the same 15 groups (step 55, ICOVC = 1).  The
 # normalisation factor is iterated (NGRIM = 0, at most 20 passes).  Writes
 # the adjusted absolute fluence kledon.flu (values per MeV with their

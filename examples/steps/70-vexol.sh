@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # VEXOL: the Monte Carlo estimation of the iron spectrum from the four
 # activities (fe-cf252.act with its tail, step 45, and their covariance
-# fe-cf252.actcov) with FOSTEL's 15-group binary library fe-coarse.xslibb
-# (step 30) and no cross-section covariances.  The walk starts from the 1/E
+# fe-cf252.actcov) with BRANOK's 15-group binary response matrix
+# fe-branok.xslibb (step 47) and no cross-section covariances.  The walk starts from the 1/E
 # spectrum normalised to the activities and records 10 loops of 50 states,
 # 200 moves apart (about 1e5 moves; shift value 0.1, temperature parameter
 # 1.0).  The four lowest groups have no response in any of the threshold

@@ -6,7 +6,8 @@
 # formatted and binary response libraries fe-resp.xslibf and fe-resp.xslibb
 # (the four responses and the 13 pseudo-responses), the group fluence
 # fe-resp640.flu normalised to 1000, the listing dolmir.lst, the console
-# dialogue dolmir.console and the plot data sets PLOTOB.dolmir.
+# dialogue dolmir.console and the plot data sets PLOTOB.dolmir.  BRANOK
+# collapses the binary library, weighted with the group fluence, in step 47.
 set -euo pipefail
 cp "$EX/fe-resp.rsp" .
 rm -f fe-resp.xslibf fe-resp.xslibb fe-resp640.flu

@@ -1,0 +1,454 @@
+// Files passed from one program to the next: each case runs the writing
+// program (and whatever it needs before it) on the shipped example in a
+// scratch folder, then the reading program on the file as it was written,
+// and checks the values the reader took, from its listing or its output
+// files, against values worked out here from the written file itself (read
+// by the test's own parsers, not the package's readers).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/testkit/testkit.h"
+
+namespace vorn::chain {
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::read_file;
+using testkit::ScratchDir;
+
+// ------------------------------------------------------------ independent parsers
+
+// The numbers of a line of free-form text (blanks and commas between them).
+std::vector<double> numbers(const std::string& line) {
+  std::vector<double> v;
+  std::string s = line;
+  for (char& c : s)
+    if (c == ',') c = ' ';
+  std::istringstream in(s);
+  std::string tok;
+  while (in >> tok) v.push_back(std::stod(tok));
+  return v;
+}
+
+// A fluence file as groups in MeV: group fluences by its own MODE and MEV.
+struct Fluence {
+  int mode = 0, mev = 0, n = 0;
+  std::vector<double> bounds;               // n+1, MeV
+  std::vector<double> value, third, group;  // as written; group fluences
+};
+
+Fluence read_fluence(const fs::path& p) {
+  const std::vector<std::string> lines = testkit::read_lines(p);
+  Fluence f;
+  const std::vector<double> l2 = numbers(lines.at(1)), l3 = numbers(lines.at(2));
+  f.mode = static_cast<int>(l2.at(0));
+  f.mev = static_cast<int>(l2.at(1));
+  f.n = static_cast<int>(l3.at(2));
+  const double unit = f.mev == 0 ? 1e-6 : f.mev == 2 ? 1e-3 : 1.0;
+  for (int k = 0; k < f.n; ++k) {
+    const std::vector<double> d = numbers(lines.at(static_cast<size_t>(3 + k)));
+    f.bounds.push_back(d.at(0) * unit);
+    f.value.push_back(d.at(1));
+    if (d.size() > 2) f.third.push_back(d[2]);
+  }
+  f.bounds.push_back(l3.at(3) * unit);
+  for (int k = 0; k < f.n; ++k) {
+    const double lo = f.bounds[static_cast<size_t>(k)], hi = f.bounds[static_cast<size_t>(k) + 1];
+    const double v = f.value[static_cast<size_t>(k)];
+    if (f.mode == 1)
+      f.group.push_back(v * (hi - lo) / unit);
+    else if (f.mode == 3)
+      f.group.push_back(v * std::log(hi / lo));
+    else
+      f.group.push_back(v);
+  }
+  return f;
+}
+
+double sum(const std::vector<double>& v) {
+  double s = 0;
+  for (double x : v) s += x;
+  return s;
+}
+
+// A binary cross-section file, record by record.
+struct Library {
+  std::vector<float> bounds;
+  std::vector<std::string> cover_codes;              // as stored: 2 or 4 bytes
+  std::map<std::string, std::vector<float>> values;  // by short name, trailing blanks cut
+  std::map<std::string, std::pair<int, int>> mat_mt;
+};
+
+std::string rtrim(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+Library read_library(const fs::path& p) {
+  const auto r = testkit::read_fortran_records(p);
+  Library lib;
+  size_t i = 0;
+  const int mpl1 = testkit::get_i32(r.at(i++), 0);
+  for (int k = 0; k < mpl1; ++k) lib.bounds.push_back(testkit::get_f32(r.at(i), 4 * k));
+  ++i;
+  const int nc = testkit::get_i32(r.at(i++), 0);
+  for (int c = 0; c < nc; ++c) {
+    lib.cover_codes.push_back(testkit::get_text(r.at(i), 0, r.at(i).size()));
+    i += 2;
+  }
+  const int nl = testkit::get_i32(r.at(i++), 0);
+  for (int l = 0; l < nl; ++l) {
+    const std::string name = rtrim(testkit::get_text(r.at(i), 0, 8));
+    lib.mat_mt[name] = {testkit::get_i32(r.at(i + 1), 12), testkit::get_i32(r.at(i + 1), 16)};
+    std::vector<float>& v = lib.values[name];
+    for (int k = 0; k + 1 < mpl1; ++k) v.push_back(testkit::get_f32(r.at(i + 2), 4 * k));
+    i += 3;
+  }
+  return lib;
+}
+
+// The formatted library: the group values of each reaction as written.
+std::map<std::string, std::vector<double>> read_formatted_library(const fs::path& p) {
+  const std::vector<std::string> lines = testkit::read_lines(p);
+  size_t i = 0;
+  const int mpl1 = std::stoi(lines.at(i++));
+  auto reals = [&](int count) {
+    std::vector<double> v;
+    while (static_cast<int>(v.size()) < count) {
+      const std::string& l = lines.at(i++);
+      for (size_t c = 0; c + 10 <= l.size() + 9 && static_cast<int>(v.size()) < count; c += 10) {
+        const std::string f = l.substr(c, 10);
+        if (f.find_first_not_of(' ') == std::string::npos) break;
+        v.push_back(std::stod(f));
+      }
+    }
+    return v;
+  };
+  reals(mpl1);
+  const int nc = std::stoi(lines.at(i++));
+  for (int c = 0; c < nc; ++c) {
+    ++i;
+    reals(mpl1 - 1);
+  }
+  const int nl = std::stoi(lines.at(i++));
+  std::map<std::string, std::vector<double>> out;
+  for (int l = 0; l < nl; ++l) {
+    const std::string name = rtrim(lines.at(i).substr(0, 8));
+    i += 2;  // names, header
+    out[name] = reals(mpl1 - 1);
+  }
+  return out;
+}
+
+// The reaction rate sum_K sigma_K Phi_K of a library entry in a fluence.
+double rate(const Library& lib, const std::string& name, const Fluence& f) {
+  const std::vector<float>& s = lib.values.at(name);
+  EXPECT_EQ(s.size(), f.group.size()) << name;
+  double r = 0;
+  for (size_t k = 0; k < s.size() && k < f.group.size(); ++k) r += s[k] * f.group[k];
+  return r;
+}
+
+// The first number captured by pattern (one group) in text; NaN when absent.
+double listed(const std::string& text, const std::string& pattern) {
+  std::smatch m;
+  if (!std::regex_search(text, m, std::regex(pattern))) {
+    ADD_FAILURE() << "no line matches " << pattern;
+    return std::nan("");
+  }
+  std::string s = m[1].str();
+  for (char& c : s)
+    if (c == 'D') c = 'E';
+  return std::stod(s);
+}
+
+// Every number captured by pattern, in order.
+std::vector<double> listed_all(const std::string& text, const std::string& pattern) {
+  std::vector<double> v;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+       ++it)
+    v.push_back(std::stod((*it)[1].str()));
+  return v;
+}
+
+// A listed value against one worked out here: printed with 5 digits.
+void expect_close(double got, double want, double rel = 1e-4) {
+  EXPECT_NEAR(got, want, rel * std::fabs(want) + 1e-30);
+}
+
+const char* const kNum = R"(([-+]?[0-9.]+[ED][-+][0-9]+))";
+
+// ------------------------------------------------------------ the stages
+
+// One run of a program on answers, in the case's folder; exit 0 required.
+void run(const fs::path& dir, const std::string& program, const std::string& answers) {
+  const testkit::RunResult r = testkit::run_program(program, answers, dir);
+  ASSERT_EQ(r.exit_code, 0) << program << ":\n" << r.err << r.out;
+}
+
+void copy_example(const fs::path& dir, const std::string& name) {
+  fs::copy_file(testkit::source_path("examples/" + name), dir / name,
+                fs::copy_options::overwrite_existing);
+}
+
+std::string shipped_answers(const std::string& program) {
+  return read_file(testkit::source_path("examples/" + program + ".answers"));
+}
+
+// The writers of the demo, each run with the demo's own answers on the
+// shipped inputs; stage names as the demo's steps.
+void stage(const fs::path& dir, const std::string& name) {
+  if (name == "soprin") {
+    run(dir, "soprin", shipped_answers("soprin"));
+  } else if (name == "vantur") {
+    for (const char* f : {"fe-vorn640.endf", "cf252-vorn640.flu", "fe640.names"})
+      copy_example(dir, f);
+    run(dir, "vantur", shipped_answers("vantur"));
+  } else if (name == "gestol") {
+    copy_example(dir, "fe-cf252.dat");
+    copy_example(dir, "fe-codes.txt");
+    run(dir, "gestol", shipped_answers("gestol"));
+    testkit::write_file(dir / "fe-cf252.act",
+                        read_file(dir / "fe-gestol.act") +
+                            read_file(testkit::source_path("examples/demo-tail.txt")));
+  } else if (name == "dolmir") {
+    copy_example(dir, "fe-resp.rsp");
+    run(dir, "dolmir", shipped_answers("dolmir"));
+  } else if (name == "branok") {
+    copy_example(dir, "branok.act");
+    run(dir, "branok", shipped_answers("branok"));
+  } else if (name == "pruvek") {
+    run(dir, "pruvek", shipped_answers("pruvek"));
+  } else if (name == "jurn7m") {
+    run(dir, "jurn7m", shipped_answers("jurn7m"));
+  } else if (name == "kledon") {
+    run(dir, "kledon", shipped_answers("kledon"));
+  } else if (name == "vexol") {
+    run(dir, "vexol", shipped_answers("vexol"));
+  } else {
+    FAIL() << "no stage " << name;
+  }
+}
+
+// KLEDON with the demo's activities and their covariance, no cross-section
+// covariances, C = 1, on the library xs and the prior file (IRAC 2).
+std::string kledon_answers(const std::string& xs, const std::string& prior, int ivarf,
+                           const std::string& xsccov = "") {
+  std::string a = "k.lst\nfe-cf252.act\n1.0\n1\nfe-cf252.actcov\n" + xs + "\n";
+  a += xsccov.empty() ? "0\n" : "1\n" + xsccov + "\n";
+  a += "2\n" + prior + "\n" + std::to_string(ivarf) + "\n";
+  if (ivarf == 0) a += "10.0\n";  // per cent in every group
+  if (ivarf == 1) a += "fe-prior.flucov\n";
+  return a + "k.flu\nk.cov\n1\n";
+}
+
+// VEXOL from the old spectrum `start` with one recorded state and no move:
+// its result is the start spectrum as it read it.
+std::string vexol_answers(const std::string& xs, const std::string& start) {
+  return "v.lst\nfe-cf252.act\n1.0\n1\nfe-cf252.actcov\n" + xs + "\n0\n1\n" + start +
+         "\nv.flu\nv.cov\n1,1,1,0.1\n1.0\n";
+}
+
+// VANTUR's demo run with another fluence file 38.
+std::string vantur_answers(const std::string& fluence) {
+  return "vt.lst\nfe-vorn640.endf\nvt.xslibf\n" + fluence + "\nfe640.names\nvt.xslibb\n1.0\n";
+}
+
+// ------------------------------------------------------------ the checks
+
+// VANTUR's norm of its fluence file 38: the sum of the group fluences.
+void check_vantur_norm(const fs::path& dir, const std::string& fluence) {
+  for (const char* f : {"fe-vorn640.endf", "fe640.names"}) {
+    copy_example(dir, f);
+  }
+  run(dir, "vantur", vantur_answers(fluence));
+  const Fluence f = read_fluence(dir / fluence);
+  expect_close(listed(read_file(dir / "vt.lst"), std::string("NORM OF INPUT FLUENCE: +") + kNum),
+               sum(f.group));
+}
+
+// KLEDON's prior as it lists it (spectral fluence normalised to 1, the
+// relative uncertainty per group) and the reaction events of the prior in
+// the library: what it took from the fluence file and the library.
+void check_kledon_prior(const fs::path& dir, const std::string& xs, const std::string& prior,
+                        int ivarf, std::vector<double> percent = {}) {
+  run(dir, "kledon", kledon_answers(xs, prior, ivarf));
+  const std::string lst = read_file(dir / "k.lst");
+  const Fluence f = read_fluence(dir / prior);
+  const double norm = sum(f.group);
+  expect_close(listed(lst, std::string("NORM OF INPUT FLUENCE: +") + kNum), norm);
+  const std::vector<double> per_mev =
+      listed_all(lst, R"(\n   [0-9.]+E[-+][0-9]+  ([0-9.]+E[-+][0-9]+) \+- )");
+  const std::vector<double> pct = listed_all(lst, R"(E[-+][0-9]+ \+- +([0-9.]+)%  \+-)");
+  ASSERT_EQ(per_mev.size(), static_cast<size_t>(f.n));
+  ASSERT_EQ(pct.size(), static_cast<size_t>(f.n));
+  for (int k = 0; k < f.n; ++k) {
+    SCOPED_TRACE(k + 1);
+    const size_t s = static_cast<size_t>(k);
+    expect_close(per_mev[s], f.group[s] / norm / (f.bounds[s + 1] - f.bounds[s]));
+    if (!percent.empty()) {
+      EXPECT_NEAR(pct[s], percent[s], 1e-3);
+    }
+  }
+  const Library lib = read_library(dir / xs);
+  const std::string events = lst.substr(lst.find("REACTION EVENTS FROM INPUT FLUENCE"));
+  const std::vector<double> calc = listed_all(
+      events, R"(\n +[0-9]  FE5[46]N[P2AN]+ +[0-9.]+E[-+][0-9]+  ([0-9.]+E[-+][0-9]+) )");
+  ASSERT_GE(calc.size(), 4u);
+  const char* names[] = {"FE54N2N", "FE54NP", "FE54NA", "FE56NP"};
+  for (size_t i = 0; i < 4; ++i) expect_close(calc[i], rate(lib, names[i], f));
+}
+
+// VEXOL's single state: the start spectrum per MeV as read from the file,
+// no deviation, and its activities sum_K sigma_K Phi_K in the library.
+void check_vexol_start(const fs::path& dir, const std::string& xs, const std::string& start) {
+  run(dir, "vexol", vexol_answers(xs, start));
+  const Fluence in = read_fluence(dir / start), out = read_fluence(dir / "v.flu");
+  ASSERT_EQ(out.n, in.n);
+  for (int k = 0; k < in.n; ++k) {
+    SCOPED_TRACE(k + 1);
+    const size_t s = static_cast<size_t>(k);
+    expect_close(out.value[s], in.group[s] / (in.bounds[s + 1] - in.bounds[s]));
+    EXPECT_EQ(out.third.at(s), 0.0);
+  }
+  const Library lib = read_library(dir / xs);
+  const std::string lst = read_file(dir / "v.lst");
+  const std::string tail = lst.substr(lst.find("FINAL RESULTS OF ACTIVITIES"));
+  const std::vector<double> calc = listed_all(
+      tail, R"(\n +[1-4]  FE5[46]N[P2AN]+ +[0-9.]+E[-+][0-9]+ +[0-9.]+ +([0-9.]+E[-+][0-9]+))");
+  ASSERT_EQ(calc.size(), 4u);
+  const char* names[] = {"FE54N2N", "FE54NP", "FE54NA", "FE56NP"};
+  for (size_t i = 0; i < 4; ++i) expect_close(calc[i], rate(lib, names[i], in));
+}
+
+// FOSTEL's binary file from a formatted library: every value of every
+// reaction as the text gives it.
+void check_fostel(const fs::path& dir, const std::string& formatted) {
+  fs::copy_file(dir / formatted, dir / "in.f", fs::copy_options::overwrite_existing);
+  run(dir, "fostel", "CON\nf.lst\n1.0\nin.f\nout.b\n");
+  const auto text = read_formatted_library(dir / formatted);
+  const Library bin = read_library(dir / "out.b");
+  ASSERT_EQ(bin.values.size(), text.size());
+  for (const auto& [name, values] : text) {
+    SCOPED_TRACE(name);
+    const std::vector<float>& b = bin.values.at(name);
+    ASSERT_EQ(b.size(), values.size());
+    for (size_t k = 0; k < b.size(); ++k) EXPECT_EQ(b[k], static_cast<float>(values[k])) << k;
+  }
+  EXPECT_NE(read_file(dir / "f.lst").find(text.begin()->first), std::string::npos);
+}
+
+struct CrossCase {
+  const char* writer;
+  const char* file;
+  const char* reader;
+  std::vector<std::string> stages;  // runs that make the file, in order
+  std::function<void(const fs::path&)> check;
+};
+
+const std::vector<CrossCase>& cases() {
+  static const std::vector<CrossCase> table = {
+      // ---- FLUFIL
+      {"SOPRIN",
+       "watt.flu (MODE 2)",
+       "VANTUR",
+       {"soprin"},
+       [](const fs::path& d) { check_vantur_norm(d, "watt.flu"); }},
+      {"GESTOL",
+       "fe-weight.flu",
+       "VANTUR",
+       {"gestol"},
+       [](const fs::path& d) { check_vantur_norm(d, "fe-weight.flu"); }},
+      {"DOLMIR",
+       "fe-resp640.flu (three columns)",
+       "VANTUR",
+       {"gestol", "dolmir"},
+       [](const fs::path& d) { check_vantur_norm(d, "fe-resp640.flu"); }},
+      {"PRUVEK",
+       "pruvek.flu (three values on line 2)",
+       "VANTUR",
+       {"gestol", "vantur", "pruvek"},
+       [](const fs::path& d) { check_vantur_norm(d, "pruvek.flu"); }},
+      {"GESTOL",
+       "fe-prior.flu, BRANOK fe-branok.xslibb",
+       "KLEDON",
+       {"gestol", "dolmir", "branok"},
+       [](const fs::path& d) { check_kledon_prior(d, "fe-branok.xslibb", "fe-prior.flu", 1); }},
+      {"VEXOL",
+       "vexol.flu",
+       "KLEDON",
+       {"gestol", "dolmir", "branok", "vexol"},
+       [](const fs::path& d) { check_kledon_prior(d, "fe-branok.xslibb", "vexol.flu", 0); }},
+      {"KLEDON",
+       "kledon.flu",
+       "VEXOL",
+       {"gestol", "vantur", "dolmir", "branok", "jurn7m", "kledon"},
+       [](const fs::path& d) { check_vexol_start(d, "fe-branok.xslibb", "kledon.flu"); }},
+      // ---- XSLIBB
+      {"JURN7M",
+       "fe-jurn7m.xslibb",
+       "KLEDON",
+       {"gestol", "vantur", "jurn7m"},
+       [](const fs::path& d) { check_kledon_prior(d, "fe-jurn7m.xslibb", "fe-prior.flu", 1); }},
+      {"JURN7M",
+       "fe-jurn7m.xslibb",
+       "VEXOL",
+       {"gestol", "vantur", "jurn7m"},
+       [](const fs::path& d) { check_vexol_start(d, "fe-jurn7m.xslibb", "fe-prior.flu"); }},
+      // ---- XSLIBF
+      {"VANTUR",
+       "fe640.xslibf",
+       "FOSTEL",
+       {"vantur"},
+       [](const fs::path& d) { check_fostel(d, "fe640.xslibf"); }},
+      {"DOLMIR",
+       "fe-resp.xslibf",
+       "FOSTEL",
+       {"gestol", "dolmir"},
+       [](const fs::path& d) { check_fostel(d, "fe-resp.xslibf"); }},
+      {"BRANOK",
+       "fe-branok.xslibf",
+       "FOSTEL",
+       {"gestol", "dolmir", "branok"},
+       [](const fs::path& d) { check_fostel(d, "fe-branok.xslibf"); }},
+      {"JURN7M",
+       "fe-jurn7m.xslibf",
+       "FOSTEL",
+       {"gestol", "vantur", "jurn7m"},
+       [](const fs::path& d) { check_fostel(d, "fe-jurn7m.xslibf"); }},
+  };
+  return table;
+}
+
+class CrossProgram : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(CrossProgram, ReaderTakesTheWrittenValues) {
+  const CrossCase& c = cases()[GetParam()];
+  SCOPED_TRACE(std::string(c.writer) + " -> " + c.file + " -> " + c.reader);
+  ScratchDir dir("chain");
+  for (const std::string& s : c.stages) {
+    stage(dir.path(), s);
+    if (HasFatalFailure()) return;
+  }
+  c.check(dir.path());
+}
+
+// Test names: writer, reader and the case's place in the table.
+INSTANTIATE_TEST_SUITE_P(Table, CrossProgram, ::testing::Range<size_t>(0, cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           const CrossCase& c = cases()[info.param];
+                           return std::string(c.writer) + "_" + c.reader + "_" +
+                                  std::to_string(info.param);
+                         });
+
+}  // namespace
+}  // namespace vorn::chain
