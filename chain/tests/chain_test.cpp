@@ -226,6 +226,28 @@ void stage(const fs::path& dir, const std::string& name) {
   } else if (name == "branok") {
     copy_example(dir, "branok.act");
     run(dir, "branok", shipped_answers("branok"));
+  } else if (name == "dolmir15") {
+    // DOLMIR onto the 15 groups of GESTOL's prior (MVORN 2).
+    copy_example(dir, "fe-resp.rsp");
+    run(dir, "dolmir",
+        "d15.lst\n2\nfe-resp.rsp\nd15.xslibf\nfe-weight.flu\nd15.xslibb\nd15.flu\nfe-prior.flu\n");
+  } else if (name == "vantur-cover") {
+    // VANTUR with one cover, FE: Fe-56(n,p) standing in for a cover cross
+    // section, so that the binary file has a 2-byte cover code record.
+    for (const char* f : {"fe-vorn640.endf", "cf252-vorn640.flu"}) {
+      copy_example(dir, f);
+    }
+    std::string names = read_file(testkit::source_path("examples/fe640.names"));
+    names.replace(names.rfind("    0"), 5, "    1\nFE 2631 103");
+    testkit::write_file(dir / "fec.names", names);
+    run(dir, "vantur",
+        "vc.lst\nfe-vorn640.endf\nfec.xslibf\ncf252-vorn640.flu\nfec.names\nfec.xslibb\n1.0\n");
+    EXPECT_EQ(read_library(dir / "fec.xslibb").cover_codes, std::vector<std::string>{"FE"});
+  } else if (name == "fostel-cover") {
+    // FOSTEL's conversion of that library: a 4-byte cover code record.
+    fs::copy_file(dir / "fec.xslibf", dir / "fec.f");
+    run(dir, "fostel", "CON\nfc.lst\n1.0\nfec.f\nfec.b\n");
+    EXPECT_EQ(read_library(dir / "fec.b").cover_codes, std::vector<std::string>{"FE  "});
   } else if (name == "pruvek") {
     run(dir, "pruvek", shipped_answers("pruvek"));
   } else if (name == "jurn7m") {
@@ -276,14 +298,82 @@ void check_vantur_norm(const fs::path& dir, const std::string& fluence) {
                sum(f.group));
 }
 
+// The reaction lines of an activity file: name, activity, per cent.
+struct ActLine {
+  std::string name;
+  double activity, percent;
+};
+std::vector<ActLine> read_activities(const fs::path& p) {
+  const std::vector<std::string> lines = testkit::read_lines(p);
+  std::vector<ActLine> out;
+  const int na = std::stoi(lines.at(1));
+  for (int i = 0; i < na; ++i) {
+    const std::string& l = lines.at(static_cast<size_t>(2 + i));
+    out.push_back({rtrim(l.substr(0, 8)), std::stod(l.substr(8, 10)), std::stod(l.substr(18, 10))});
+  }
+  return out;
+}
+
+// The listing's table of input reactions (PRUVEK's and KLEDON's layout):
+// the activities and deviations of the activity file, in its order.
+void check_input_reactions(const std::string& lst, const fs::path& act) {
+  const std::vector<ActLine> want = read_activities(act);
+  const std::regex re(
+      R"(\n +([0-9]+)  (\S+) +([0-9.]+E[-+][0-9]+)  \+- +[0-9.]+E[-+][0-9]+ +\+- +([0-9.]+)%)");
+  std::vector<ActLine> got;
+  for (auto it = std::sregex_iterator(lst.begin(), lst.end(), re); it != std::sregex_iterator();
+       ++it) {
+    got.push_back({(*it)[2].str(), std::stod((*it)[3].str()), std::stod((*it)[4].str())});
+  }
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].name, want[i].name);
+    expect_close(got[i].activity, want[i].activity);
+    EXPECT_NEAR(got[i].percent, want[i].percent, 5e-4);
+  }
+}
+
+// KLEDON's correlation matrix of the activities: the lower triangle of the
+// activity covariance file, in thousandths, listed as per cent.
+void check_activity_correlations(const std::string& lst, const fs::path& actcov) {
+  const std::vector<std::string> lines = testkit::read_lines(actcov);
+  const int n = std::stoi(lines.at(1));
+  std::vector<double> tri;
+  for (size_t i = 3; i < lines.size(); ++i) {
+    for (double v : numbers(lines[i])) tri.push_back(v);
+  }
+  ASSERT_EQ(tri.size(), static_cast<size_t>(n * (n + 1) / 2));
+  const std::string block = lst.substr(lst.find("RELATIVE COVARIANCE MATRIX OF INPUT ACTIVITIES"));
+  size_t t = 0;
+  for (int i = 1; i <= n; ++i) {
+    std::smatch m;
+    const std::string row_re = "\\n +" + std::to_string(i) + R"( +[0-9.]+ %((?: +-?[0-9]+)+))";
+    ASSERT_TRUE(std::regex_search(block, m, std::regex(row_re))) << i;
+    const std::vector<double> row = numbers(m[1].str());
+    ASSERT_EQ(row.size(), static_cast<size_t>(i));
+    for (int j = 0; j < i; ++j) EXPECT_NEAR(row[static_cast<size_t>(j)], tri[t++] / 10.0, 1.0);
+  }
+}
+
 // KLEDON's prior as it lists it (spectral fluence normalised to 1, the
 // relative uncertainty per group) and the reaction events of the prior in
 // the library: what it took from the fluence file and the library.
+// With IVARF 2 the relative uncertainty of each group is the third column
+// over the value, as the file holds them.
 void check_kledon_prior(const fs::path& dir, const std::string& xs, const std::string& prior,
-                        int ivarf, std::vector<double> percent = {}) {
+                        int ivarf) {
   run(dir, "kledon", kledon_answers(xs, prior, ivarf));
   const std::string lst = read_file(dir / "k.lst");
+  check_input_reactions(lst, dir / "fe-cf252.act");
+  check_activity_correlations(lst, dir / "fe-cf252.actcov");
   const Fluence f = read_fluence(dir / prior);
+  std::vector<double> percent;
+  if (ivarf == 2) {
+    for (int k = 0; k < f.n; ++k) {
+      percent.push_back(100.0 * f.third.at(static_cast<size_t>(k)) /
+                        f.value[static_cast<size_t>(k)]);
+    }
+  }
   const double norm = sum(f.group);
   expect_close(listed(lst, std::string("NORM OF INPUT FLUENCE: +") + kNum), norm);
   const std::vector<double> per_mev =
@@ -347,6 +437,67 @@ void check_fostel(const fs::path& dir, const std::string& formatted) {
   EXPECT_NE(read_file(dir / "f.lst").find(text.begin()->first), std::string::npos);
 }
 
+// PRUVEK from an old spectrum (IFLUSS 1, one pass): its input reactions
+// as the activity file gives them and the activities of the start spectrum,
+// sum_K sigma_K Phi_K in the library.
+void check_pruvek_start(const fs::path& dir, const std::string& xs, const std::string& start) {
+  fs::copy_file(dir / start, dir / "w.flu", fs::copy_options::overwrite_existing);
+  const Fluence f = read_fluence(dir / "w.flu");
+  run(dir, "pruvek", "p.lst\nfe-cf252.act\n" + xs + "\n1\nw.flu\n1.0\n1.0E-3, 1, 1, 1\n");
+  const std::string lst = read_file(dir / "p.lst");
+  check_input_reactions(lst, dir / "fe-cf252.act");
+  const Library lib = read_library(dir / xs);
+  const std::string block = lst.substr(lst.find("ACTIVITIES   CALCULATED"));
+  for (const char* name : {"FE54N2N", "FE54NP", "FE54NA", "FE56NP"}) {
+    SCOPED_TRACE(name);
+    expect_close(listed(block, std::string("\n ") + name + " +" + kNum), rate(lib, name, f));
+  }
+}
+
+// BRANOK's collapse of a library onto the groups of GESTOL's prior with the
+// group fluences of `weight` (MFEIN 1, MMODE 1), for one foil line of FE54NP
+// behind `thickness` atoms per barn of the cover FE and no foil thickness:
+// per coarse group sum_j sigma_j exp(-c_j t) w_j / sum_j w_j over its fine
+// groups, c the cover's cross section on the file.
+void check_branok_collapse(const fs::path& dir, const std::string& xs, const std::string& weight,
+                           double thickness) {
+  std::string line = "FE54NP   8.645E+01     2.500   2625  103";
+  if (thickness > 0) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, " FE%10.3E %10.3E", thickness, 0.0);
+    line += buf;
+  }
+  testkit::write_file(dir / "bc.act", "ONE FOIL\n    1    1\n" + line + "\n    0\n");
+  run(dir, "branok",
+      "b.lst\n1\n" + weight + "\n" + xs + "\nb.xslibf\nb.xslibb\nbc.act\nb.flu\n1\nfe-prior.flu\n");
+  const std::string lst = read_file(dir / "b.lst");
+  EXPECT_EQ(lst.find("NOT ON CROSS SECTION FILE"), std::string::npos);
+  const Library lib = read_library(dir / xs);
+  const Fluence w = read_fluence(dir / weight), coarse = read_fluence(dir / "fe-prior.flu");
+  const std::vector<float>& sigma = lib.values.at("FE54NP");
+  std::vector<float> cover(sigma.size(), 0.0f);
+  if (thickness > 0) {
+    const auto r = testkit::read_fortran_records(dir / xs);
+    for (size_t k = 0; k < cover.size(); ++k) cover[k] = testkit::get_f32(r.at(4), 4 * k);
+  }
+  const std::vector<double> got = read_formatted_library(dir / "b.xslibf").at("FE54NP");
+  ASSERT_EQ(got.size(), static_cast<size_t>(coarse.n));
+  for (int K = 0; K < coarse.n; ++K) {
+    SCOPED_TRACE(K + 1);
+    double num = 0, den = 0;
+    for (size_t j = 0; j < sigma.size(); ++j) {
+      const double mid = 0.5 * (static_cast<double>(lib.bounds[j]) + lib.bounds[j + 1]);
+      if (mid < coarse.bounds[static_cast<size_t>(K)] ||
+          mid > coarse.bounds[static_cast<size_t>(K) + 1])
+        continue;
+      num += sigma[j] * std::exp(-cover[j] * thickness) * w.group[j];
+      den += w.group[j];
+    }
+    const double want = den > 0 ? num / den : 0.0;
+    EXPECT_NEAR(got[static_cast<size_t>(K)], want, 6e-4 * want + 1e-30);
+  }
+}
+
 struct CrossCase {
   const char* writer;
   const char* file;
@@ -393,6 +544,33 @@ const std::vector<CrossCase>& cases() {
        "VEXOL",
        {"gestol", "vantur", "dolmir", "branok", "jurn7m", "kledon"},
        [](const fs::path& d) { check_vexol_start(d, "fe-branok.xslibb", "kledon.flu"); }},
+      // ---- the third column of BRANOK's and DOLMIR's fluence files: KLEDON
+      // (IVARF 2) takes it as the uncertainty of the value, 100 per cent for
+      // BRANOK's; VEXOL reads it and leaves it unused.
+      {"BRANOK",
+       "fe-branok.flu (third column = value)",
+       "KLEDON",
+       {"gestol", "dolmir", "branok"},
+       [](const fs::path& d) {
+         const Fluence f = read_fluence(d / "fe-branok.flu");
+         ASSERT_EQ(f.third, f.value);
+         check_kledon_prior(d, "fe-branok.xslibb", "fe-branok.flu", 2);
+       }},
+      {"DOLMIR",
+       "d15.flu (MVORN 2, third column before normalising), d15.xslibb",
+       "KLEDON",
+       {"gestol", "dolmir15"},
+       [](const fs::path& d) { check_kledon_prior(d, "d15.xslibb", "d15.flu", 2); }},
+      {"BRANOK",
+       "fe-branok.flu",
+       "VEXOL",
+       {"gestol", "dolmir", "branok"},
+       [](const fs::path& d) { check_vexol_start(d, "fe-branok.xslibb", "fe-branok.flu"); }},
+      {"DOLMIR",
+       "d15.flu, d15.xslibb",
+       "VEXOL",
+       {"gestol", "dolmir15"},
+       [](const fs::path& d) { check_vexol_start(d, "d15.xslibb", "d15.flu"); }},
       // ---- XSLIBB
       {"JURN7M",
        "fe-jurn7m.xslibb",
@@ -404,6 +582,36 @@ const std::vector<CrossCase>& cases() {
        "VEXOL",
        {"gestol", "vantur", "jurn7m"},
        [](const fs::path& d) { check_vexol_start(d, "fe-jurn7m.xslibb", "fe-prior.flu"); }},
+      {"VANTUR",
+       "fec.xslibb (2-byte cover code)",
+       "PRUVEK",
+       {"gestol", "vantur-cover"},
+       [](const fs::path& d) { check_pruvek_start(d, "fec.xslibb", "cf252-vorn640.flu"); }},
+      {"FOSTEL",
+       "fec.b (4-byte cover code)",
+       "PRUVEK",
+       {"gestol", "vantur-cover", "fostel-cover"},
+       [](const fs::path& d) { check_pruvek_start(d, "fec.b", "cf252-vorn640.flu"); }},
+      {"DOLMIR",
+       "fe-resp.xslibb",
+       "PRUVEK",
+       {"gestol", "dolmir"},
+       [](const fs::path& d) { check_pruvek_start(d, "fe-resp.xslibb", "fe-resp640.flu"); }},
+      {"VANTUR",
+       "fec.xslibb (2-byte cover code)",
+       "BRANOK",
+       {"gestol", "vantur-cover"},
+       [](const fs::path& d) { check_branok_collapse(d, "fec.xslibb", "cf252-vorn640.flu", 5.0); }},
+      {"FOSTEL",
+       "fec.b (4-byte cover code)",
+       "BRANOK",
+       {"gestol", "vantur-cover", "fostel-cover"},
+       [](const fs::path& d) { check_branok_collapse(d, "fec.b", "cf252-vorn640.flu", 5.0); }},
+      {"DOLMIR",
+       "fe-resp.xslibb, fe-resp640.flu",
+       "BRANOK",
+       {"gestol", "dolmir"},
+       [](const fs::path& d) { check_branok_collapse(d, "fe-resp.xslibb", "fe-resp640.flu", 0); }},
       // ---- XSLIBF
       {"VANTUR",
        "fe640.xslibf",
