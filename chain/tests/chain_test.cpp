@@ -252,6 +252,9 @@ void stage(const fs::path& dir, const std::string& name) {
     run(dir, "pruvek", shipped_answers("pruvek"));
   } else if (name == "jurn7m") {
     run(dir, "jurn7m", shipped_answers("jurn7m"));
+  } else if (name == "yelkaf") {
+    copy_example(dir, "NEPT.COV");
+    run(dir, "yelkaf", "");
   } else if (name == "kledon") {
     run(dir, "kledon", shipped_answers("kledon"));
   } else if (name == "vexol") {
@@ -498,6 +501,72 @@ void check_branok_collapse(const fs::path& dir, const std::string& xs, const std
   }
 }
 
+// The blocks of a cross-section covariance file: per reaction its first
+// and last group and the relative covariance over them.
+struct XsBlock {
+  std::string name;
+  int first = 0, last = 0;
+  std::vector<std::vector<double>> rows;
+};
+std::vector<XsBlock> read_xsccov(const fs::path& p) {
+  const std::vector<std::string> lines = testkit::read_lines(p);
+  std::vector<XsBlock> out;
+  size_t i = 0;
+  while (i < lines.size() && !lines[i].empty()) {
+    XsBlock b;
+    b.name = rtrim(lines[i].substr(0, 8));
+    b.first = std::stoi(lines[i].substr(25, 5));
+    b.last = std::stoi(lines[i].substr(30, 5));
+    ++i;
+    const int n = b.last - b.first + 1;
+    for (int r = 0; r < n; ++r) {
+      std::vector<double> row;
+      while (static_cast<int>(row.size()) < n) {
+        const std::string& l = lines.at(i++);
+        for (size_t c = 0; c + 10 <= l.size() && static_cast<int>(row.size()) < n; c += 10)
+          row.push_back(std::stod(l.substr(c, 10)));
+      }
+      b.rows.push_back(row);
+    }
+    out.push_back(b);
+  }
+  return out;
+}
+
+// KLEDON with the cross-section covariances of JURN7M (ICOVC 1): the
+// deviation of each activity that its cross section carries, with the prior
+// fluence, is sqrt(r V r) / sum r in per cent, r_K = sigma_K Phi_K and V the
+// reaction's block, read by position.
+void check_kledon_xsccov(const fs::path& dir, const std::string& xs, const std::string& xsccov) {
+  run(dir, "kledon", kledon_answers(xs, "fe-prior.flu", 1, xsccov));
+  const std::string lst = read_file(dir / "k.lst");
+  const std::string block =
+      lst.substr(lst.find("COVARIANCE MATRIX OF ACTIVITIES, CROSS SECTION PART"));
+  const Library lib = read_library(dir / xs);
+  const Fluence f = read_fluence(dir / "fe-prior.flu");
+  const std::vector<XsBlock> cov = read_xsccov(dir / xsccov);
+  ASSERT_EQ(cov.size(), 4u);
+  const std::vector<ActLine> act = read_activities(dir / "fe-cf252.act");
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(act[i].name);
+    EXPECT_EQ(cov[i].name, act[i].name);
+    const std::vector<float>& sigma = lib.values.at(act[i].name);
+    double total = 0, var = 0;
+    for (size_t k = 0; k < sigma.size(); ++k) total += sigma[k] * f.group[k];
+    for (int a = cov[i].first; a <= cov[i].last; ++a) {
+      for (int b = cov[i].first; b <= cov[i].last; ++b) {
+        const size_t ka = static_cast<size_t>(a - 1), kb = static_cast<size_t>(b - 1);
+        var +=
+            sigma[ka] * f.group[ka] * sigma[kb] * f.group[kb] *
+            cov[i]
+                .rows[static_cast<size_t>(a - cov[i].first)][static_cast<size_t>(b - cov[i].first)];
+      }
+    }
+    const std::string row_re = "\\n +" + std::to_string(i + 1) + R"( +([0-9.]+) %)";
+    EXPECT_NEAR(listed(block, row_re), 100.0 * std::sqrt(var) / total, 0.006);
+  }
+}
+
 struct CrossCase {
   const char* writer;
   const char* file;
@@ -612,6 +681,35 @@ const std::vector<CrossCase>& cases() {
        "BRANOK",
        {"gestol", "dolmir"},
        [](const fs::path& d) { check_branok_collapse(d, "fe-resp.xslibb", "fe-resp640.flu", 0); }},
+      // ---- XSCCOV and XSC1
+      {"JURN7M",
+       "fe.xsccov",
+       "KLEDON",
+       {"gestol", "vantur", "dolmir", "branok", "jurn7m"},
+       [](const fs::path& d) { check_kledon_xsccov(d, "fe-branok.xslibb", "fe.xsccov"); }},
+      {"YELKAF",
+       "XSC1 (the tape's own Fe-54(n,p) matrix)",
+       "JURN7M",
+       {"gestol", "vantur", "jurn7m", "yelkaf"},
+       [](const fs::path& d) {
+         run(d, "jurn7m", shipped_answers("jurn7m-xsc1"));
+         const std::vector<XsBlock> once = read_xsccov(d / "fe.xsccov");
+         const std::vector<XsBlock> twice = read_xsccov(d / "fe-xsc1.xsccov");
+         ASSERT_EQ(once.size(), twice.size());
+         for (size_t i = 0; i < once.size(); ++i) {
+           SCOPED_TRACE(once[i].name);
+           // XSC1 holds FE54NP alone, on the tape's intervals: its matrix adds
+           // the tape section's once more; the other blocks stay as they were.
+           const double factor = once[i].name == "FE54NP" ? 2.0 : 1.0;
+           ASSERT_EQ(once[i].rows.size(), twice[i].rows.size());
+           for (size_t r = 0; r < once[i].rows.size(); ++r) {
+             for (size_t c = 0; c < once[i].rows[r].size(); ++c) {
+               const double want = factor * once[i].rows[r][c];
+               EXPECT_NEAR(twice[i].rows[r][c], want, 1.5e-3 * std::fabs(want) + 1e-30);
+             }
+           }
+         }
+       }},
       // ---- XSLIBF
       {"VANTUR",
        "fe640.xslibf",
