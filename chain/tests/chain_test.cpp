@@ -415,6 +415,7 @@ void check_vexol_start(const fs::path& dir, const std::string& xs, const std::st
   }
   const Library lib = read_library(dir / xs);
   const std::string lst = read_file(dir / "v.lst");
+  check_input_reactions(lst, dir / "fe-cf252.act");
   const std::string tail = lst.substr(lst.find("FINAL RESULTS OF ACTIVITIES"));
   const std::vector<double> calc = listed_all(
       tail, R"(\n +[1-4]  FE5[46]N[P2AN]+ +[0-9.]+E[-+][0-9]+ +[0-9.]+ +([0-9.]+E[-+][0-9]+))");
@@ -567,6 +568,36 @@ void check_kledon_xsccov(const fs::path& dir, const std::string& xs, const std::
   }
 }
 
+// DOLMIR's group fluence from SOPRIN's Watt spectrum written per eV at the
+// group midpoints (MODE 1, MEV 0) as its point fluence: the third column,
+// the fluence before normalising, is the spectrum per MeV (a million times
+// the values per eV) averaged over each of the same 640 groups, so within a
+// few per cent of the point value where the spectrum is smooth; the second
+// column is the third times one factor; and the listed rate of the mean
+// energy is the one of the group fluence written.
+void check_dolmir_point_fluence(const fs::path& dir) {
+  run(dir, "soprin", "s.lst\nw1.flu\n1,0\n1\n");
+  copy_example(dir, "fe-resp.rsp");
+  run(dir, "dolmir", "d.lst\n1\nfe-resp.rsp\nd.xslibf\nw1.flu\nd.xslibb\nd.flu\n");
+  const Fluence in = read_fluence(dir / "w1.flu"), out = read_fluence(dir / "d.flu");
+  ASSERT_EQ(in.mev, 0);
+  ASSERT_EQ(out.n, 640);
+  const double factor = out.value[300] / out.third[300];
+  for (size_t k = 1; k + 1 < 640; k += 13) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_NEAR(out.value[k], factor * out.third[k], 2e-4 * out.value[k]);
+    if (out.bounds[k] > 1e-8 && out.bounds[k] < 10.0) {
+      EXPECT_NEAR(out.third[k], 1e6 * in.value[k], 0.03 * 1e6 * in.value[k]);
+    }
+  }
+  // The rate of the mean-energy response with the group fluence it wrote.
+  double mean = 0;
+  for (size_t k = 0; k < 640; ++k) mean += out.group[k] * 0.5 * (out.bounds[k] + out.bounds[k + 1]);
+  expect_close(listed(read_file(dir / "d.lst"),
+                      std::string(R"(MEAN ENERGY <E>\*\n REACTION EVENTS: +)") + kNum),
+               mean, 2e-4);
+}
+
 struct CrossCase {
   const char* writer;
   const char* file;
@@ -613,6 +644,32 @@ const std::vector<CrossCase>& cases() {
        "VEXOL",
        {"gestol", "vantur", "dolmir", "branok", "jurn7m", "kledon"},
        [](const fs::path& d) { check_vexol_start(d, "fe-branok.xslibb", "kledon.flu"); }},
+      {"SOPRIN",
+       "w1.flu (MODE 1 per eV)",
+       "DOLMIR",
+       {},
+       [](const fs::path& d) { check_dolmir_point_fluence(d); }},
+      // ---- ACTFIL: the reactions JURN7M took from GESTOL's activity file,
+      // in its order, with their MAT and MT
+      {"GESTOL",
+       "fe-cf252.act",
+       "JURN7M",
+       {"gestol", "vantur", "jurn7m"},
+       [](const fs::path& d) {
+         const std::vector<ActLine> act = read_activities(d / "fe-cf252.act");
+         const std::vector<std::string> acts = testkit::read_lines(d / "fe-cf252.act");
+         const std::vector<XsBlock> cov = read_xsccov(d / "fe.xsccov");
+         const std::vector<std::string> lines = testkit::read_lines(d / "fe.xsccov");
+         ASSERT_EQ(cov.size(), act.size());
+         size_t at = 0;
+         for (size_t i = 0; i < act.size(); ++i) {
+           SCOPED_TRACE(act[i].name);
+           EXPECT_EQ(cov[i].name, act[i].name);
+           while (rtrim(lines.at(at).substr(0, 8)) != cov[i].name) ++at;
+           EXPECT_EQ(std::stoi(lines[at].substr(10, 5)), std::stoi(acts[2 + i].substr(29, 6)));
+           EXPECT_EQ(std::stoi(lines[at].substr(15, 5)), std::stoi(acts[2 + i].substr(36, 4)));
+         }
+       }},
       // ---- the third column of BRANOK's and DOLMIR's fluence files: KLEDON
       // (IVARF 2) takes it as the uncertainty of the value, 100 per cent for
       // BRANOK's; VEXOL reads it and leaves it unused.

@@ -22,8 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The example files and the results of VANTUR, FOSTEL and GESTOL on them
-// (with the tail appended to the activity file), made once.
+// The example files and the results of VANTUR, GESTOL (with the tail
+// appended to the activity file), DOLMIR, BRANOK and FOSTEL on them, as the
+// demo makes them, made once.
 class Chain {
  public:
   static const fs::path& dir() {
@@ -34,16 +35,16 @@ class Chain {
  private:
   static std::unique_ptr<tk::ScratchDir> make() {
     auto d = std::make_unique<tk::ScratchDir>("chain");
-    for (const char* f :
-         {"fe-vorn640.endf", "cf252-vorn640.flu", "fe640.names", "fe-cf252.dat", "fe-codes.txt"})
+    for (const char* f : {"fe-vorn640.endf", "cf252-vorn640.flu", "fe640.names", "fe-cf252.dat",
+                          "fe-codes.txt", "fe-resp.rsp", "branok.act"})
       fs::copy_file(tk::source_path(std::string("examples/") + f), d->path() / f);
-    fs::copy_file(tk::source_path("examples/fe-coarse.xslibf"), d->path() / "fe-coarse.f");
-    for (const char* p : {"vantur", "fostel", "gestol"}) {
+    for (const char* p : {"vantur", "gestol", "dolmir", "branok", "fostel"}) {
+      if (std::string(p) == "fostel")
+        fs::copy_file(d->path() / "fe-branok.xslibf", d->path() / "fe-branok.f");
       const tk::RunResult r = tk::run_program(
           p, tk::read_file(tk::source_path(std::string("examples/") + p + ".answers")), d->path());
       EXPECT_EQ(r.exit_code, 0) << p << ": " << r.err;
     }
-    fs::rename(d->path() / "fe-coarse.b", d->path() / "fe-coarse.xslibb");
     tk::write_file(d->path() / "fe-cf252.act",
                    tk::read_file(d->path() / "fe-gestol.act") +
                        tk::read_file(tk::source_path("examples/demo-tail.txt")));
@@ -134,10 +135,10 @@ const std::vector<const char*> kGestol = {"fe-gestol.act", "fe-cf252.actcov", "f
                                           "fe-prior.flucov", "fe-weight.flu"};
 const std::vector<const char*> kKledon = {"kledon.flu", "kledon.cov"};
 
-// Record 2 of the coarse library holds its 16 boundaries, record 7 the 15
-// group values of its first reaction.
+// Record 2 of BRANOK's coarse library, which KLEDON reads, holds its 16
+// boundaries, record 7 the 15 group values of its first reaction.
 auto library_real(size_t record, size_t item, float v) {
-  return [=](const fs::path& d) { damage_real(d / "fe-coarse.xslibb", record, 4 * item, v); };
+  return [=](const fs::path& d) { damage_real(d / "fe-branok.xslibb", record, 4 * item, v); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                },
                answers_of("vantur"), 1, "FLUENCE PER MEV OF GROUP 1 IS BEYOND THE RANGE", kVantur},
         Damage{"NaNLibraryValue", "kledon", library_real(7, 0, kNaN), answers_of("kledon"), 2,
-               "UNIT 15, FILE fe-coarse.xslibb, RECORD 7: the real at byte offset 0 is NaN",
+               "UNIT 15, FILE fe-branok.xslibb, RECORD 7: the real at byte offset 0 is NaN",
                kKledon},
         Damage{"PlusInfLibraryValue", "kledon", library_real(7, 3, kInf), answers_of("kledon"), 2,
                "RECORD 7: the real at byte offset 12 is +Inf", kKledon},
