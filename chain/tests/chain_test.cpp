@@ -361,8 +361,9 @@ void check_activity_correlations(const std::string& lst, const fs::path& actcov)
 // KLEDON's prior as it lists it (spectral fluence normalised to 1, the
 // relative uncertainty per group) and the reaction events of the prior in
 // the library: what it took from the fluence file and the library.
-// With IVARF 2 the relative uncertainty of each group is the third column
-// over the value, as the file holds them.
+// The relative uncertainty of each group is, with IVARF 1, the standard
+// deviation of the fluence covariance file and, with IVARF 2, the third
+// column over the value, as the file holds them.
 void check_kledon_prior(const fs::path& dir, const std::string& xs, const std::string& prior,
                         int ivarf) {
   run(dir, "kledon", kledon_answers(xs, prior, ivarf));
@@ -371,6 +372,18 @@ void check_kledon_prior(const fs::path& dir, const std::string& xs, const std::s
   check_activity_correlations(lst, dir / "fe-cf252.actcov");
   const Fluence f = read_fluence(dir / prior);
   std::vector<double> percent;
+  if (ivarf == 1) {
+    // The fluence covariance file: headline, count, the n+1 boundaries and
+    // the n standard deviations in per cent, then the correlations.
+    const std::vector<std::string> cov = testkit::read_lines(dir / "fe-prior.flucov");
+    const int n = std::stoi(cov.at(1));
+    ASSERT_EQ(n, f.n);
+    std::vector<double> v;
+    for (size_t i = 2; static_cast<int>(v.size()) < 2 * n + 1; ++i) {
+      for (double x : numbers(cov.at(i))) v.push_back(x);
+    }
+    percent.assign(v.begin() + n + 1, v.begin() + 2 * n + 1);
+  }
   if (ivarf == 2) {
     for (int k = 0; k < f.n; ++k) {
       percent.push_back(100.0 * f.third.at(static_cast<size_t>(k)) /
