@@ -611,6 +611,78 @@ void check_dolmir_point_fluence(const fs::path& dir) {
                mean, 2e-4);
 }
 
+// The solution x of A x = b (Gauss-Jordan with partial pivoting).
+std::vector<double> solve(std::vector<std::vector<double>> a, std::vector<double> b) {
+  const size_t n = b.size();
+  for (size_t i = 0; i < n; ++i) {
+    size_t p = i;
+    for (size_t r = i + 1; r < n; ++r) {
+      if (std::fabs(a[r][i]) > std::fabs(a[p][i])) p = r;
+    }
+    std::swap(a[i], a[p]);
+    std::swap(b[i], b[p]);
+    for (size_t r = 0; r < n; ++r) {
+      if (r == i) continue;
+      const double f = a[r][i] / a[i][i];
+      for (size_t c = i; c < n; ++c) a[r][c] -= f * a[i][c];
+      b[r] -= f * b[i];
+    }
+  }
+  for (size_t i = 0; i < n; ++i) b[i] /= a[i][i];
+  return b;
+}
+
+// VEXOL with JURN7M's cross-section covariances (ICOVC 1) from GESTOL's
+// prior as its old spectrum: its first chi-square is d W^-1 d, d the
+// measured less the calculated activities sum_K sigma_K Phi_K, W the
+// covariance of the activity covariance file (its deviations and
+// correlations of the measured values) with each diagonal element enlarged
+// by r V r, the variance the reaction's block V carries into its calculated
+// activity (r_K = sigma_K Phi_K), the blocks read by position.
+void check_vexol_xsccov(const fs::path& dir, const std::string& xs, const std::string& xsccov) {
+  run(dir, "vexol",
+      "v.lst\nfe-cf252.act\n1.0\n1\nfe-cf252.actcov\n" + xs + "\n1\n" + xsccov +
+          "\n1\nfe-prior.flu\nv.flu\nv.cov\n1,1,1,0.1\n1.0\n");
+  const Library lib = read_library(dir / xs);
+  const Fluence f = read_fluence(dir / "fe-prior.flu");
+  const std::vector<XsBlock> cov = read_xsccov(dir / xsccov);
+  const std::vector<ActLine> act = read_activities(dir / "fe-cf252.act");
+  const std::vector<std::string> ac = testkit::read_lines(dir / "fe-cf252.actcov");
+  const size_t n = act.size();
+  ASSERT_EQ(std::stoul(ac.at(1)), n);
+  std::vector<double> v;
+  for (size_t i = 2; i < ac.size(); ++i) {
+    for (double x : numbers(ac[i])) v.push_back(x);
+  }
+  ASSERT_EQ(v.size(), n + n * (n + 1) / 2);
+  std::vector<std::vector<double>> w(n, std::vector<double>(n));
+  size_t t = n;
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = 0; j <= i; ++j, ++t) {
+      w[i][j] = w[j][i] =
+          v[t] / 1000.0 * v[i] / 100.0 * act[i].activity * v[j] / 100.0 * act[j].activity;
+    }
+  }
+  std::vector<double> d(n);
+  for (size_t i = 0; i < n; ++i) {
+    const std::vector<float>& sigma = lib.values.at(act[i].name);
+    d[i] = act[i].activity - rate(lib, act[i].name, f);
+    for (int a = cov[i].first; a <= cov[i].last; ++a) {
+      for (int b = cov[i].first; b <= cov[i].last; ++b) {
+        const size_t ka = static_cast<size_t>(a - 1), kb = static_cast<size_t>(b - 1);
+        w[i][i] +=
+            sigma[ka] * f.group[ka] * sigma[kb] * f.group[kb] *
+            cov[i]
+                .rows[static_cast<size_t>(a - cov[i].first)][static_cast<size_t>(b - cov[i].first)];
+      }
+    }
+  }
+  const std::vector<double> y = solve(w, d);
+  double chi = 0;
+  for (size_t i = 0; i < n; ++i) chi += d[i] * y[i];
+  expect_close(listed(read_file(dir / "v.lst"), R"(FIRST CHI-VALUE: +([0-9.]+))"), chi, 2e-5);
+}
+
 struct CrossCase {
   const char* writer;
   const char* file;
@@ -757,6 +829,11 @@ const std::vector<CrossCase>& cases() {
        "KLEDON",
        {"gestol", "vantur", "dolmir", "branok", "jurn7m"},
        [](const fs::path& d) { check_kledon_xsccov(d, "fe-branok.xslibb", "fe.xsccov"); }},
+      {"JURN7M",
+       "fe.xsccov",
+       "VEXOL",
+       {"gestol", "vantur", "dolmir", "branok", "jurn7m"},
+       [](const fs::path& d) { check_vexol_xsccov(d, "fe-branok.xslibb", "fe.xsccov"); }},
       {"YELKAF",
        "XSC1 (the tape's own Fe-54(n,p) matrix)",
        "JURN7M",
