@@ -471,13 +471,14 @@ void check_pruvek_start(const fs::path& dir, const std::string& xs, const std::s
   }
 }
 
-// BRANOK's collapse of a library onto the groups of GESTOL's prior with the
+// BRANOK's collapse of a library onto the groups of a fluence file (GESTOL's
+// prior unless named) with the
 // group fluences of `weight` (MFEIN 1, MMODE 1), for one foil line of FE54NP
 // behind `thickness` atoms per barn of the cover FE and no foil thickness:
 // per coarse group sum_j sigma_j exp(-c_j t) w_j / sum_j w_j over its fine
 // groups, c the cover's cross section on the file.
 void check_branok_collapse(const fs::path& dir, const std::string& xs, const std::string& weight,
-                           double thickness) {
+                           double thickness, const std::string& groups = "fe-prior.flu") {
   std::string line = "FE54NP   8.645E+01     2.500   2625  103";
   if (thickness > 0) {
     char buf[40];
@@ -486,11 +487,12 @@ void check_branok_collapse(const fs::path& dir, const std::string& xs, const std
   }
   testkit::write_file(dir / "bc.act", "ONE FOIL\n    1    1\n" + line + "\n    0\n");
   run(dir, "branok",
-      "b.lst\n1\n" + weight + "\n" + xs + "\nb.xslibf\nb.xslibb\nbc.act\nb.flu\n1\nfe-prior.flu\n");
+      "b.lst\n1\n" + weight + "\n" + xs + "\nb.xslibf\nb.xslibb\nbc.act\nb.flu\n1\n" + groups +
+          "\n");
   const std::string lst = read_file(dir / "b.lst");
   EXPECT_EQ(lst.find("NOT ON CROSS SECTION FILE"), std::string::npos);
   const Library lib = read_library(dir / xs);
-  const Fluence w = read_fluence(dir / weight), coarse = read_fluence(dir / "fe-prior.flu");
+  const Fluence w = read_fluence(dir / weight), coarse = read_fluence(dir / groups);
   const std::vector<float>& sigma = lib.values.at("FE54NP");
   std::vector<float> cover(sigma.size(), 0.0f);
   if (thickness > 0) {
@@ -683,6 +685,23 @@ void check_vexol_xsccov(const fs::path& dir, const std::string& xs, const std::s
   expect_close(listed(read_file(dir / "v.lst"), R"(FIRST CHI-VALUE: +([0-9.]+))"), chi, 2e-5);
 }
 
+// JURN7M's demo run with another coarse fluence file (unit 25): its coarse
+// libraries are on the groups of that file, as the file gives them.
+void check_jurn7m_coarse(const fs::path& dir, const std::string& coarse) {
+  run(dir, "jurn7m",
+      "j.lst\nfe-cf252.act\n" + coarse +
+          "\nfe640.xslibb\n1\nfe-weight.flu\nfe-vorn640.endf\nj.xsccov\nj.xslibf\nj.xslibb\n0\n");
+  const Fluence f = read_fluence(dir / coarse);
+  const Library lib = read_library(dir / "j.xslibb");
+  ASSERT_EQ(lib.bounds.size(), f.bounds.size());
+  for (size_t k = 0; k < f.bounds.size(); ++k) {
+    EXPECT_NEAR(lib.bounds[k], f.bounds[k], 1e-6 * f.bounds[k]) << k;
+  }
+  for (const XsBlock& b : read_xsccov(dir / "j.xsccov")) {
+    EXPECT_LE(b.last, f.n) << b.name;
+  }
+}
+
 struct CrossCase {
   const char* writer;
   const char* file;
@@ -734,6 +753,18 @@ const std::vector<CrossCase>& cases() {
        "DOLMIR",
        {},
        [](const fs::path& d) { check_dolmir_point_fluence(d); }},
+      {"BRANOK",
+       "fe-branok.flu (four values on line 3)",
+       "JURN7M",
+       {"gestol", "vantur", "dolmir", "branok"},
+       [](const fs::path& d) { check_jurn7m_coarse(d, "fe-branok.flu"); }},
+      {"KLEDON",
+       "kledon.flu (coarse structure, file 18)",
+       "BRANOK",
+       {"gestol", "vantur", "dolmir", "branok", "jurn7m", "kledon"},
+       [](const fs::path& d) {
+         check_branok_collapse(d, "fe-resp.xslibb", "fe-resp640.flu", 0, "kledon.flu");
+       }},
       // ---- ACTFIL: the reactions JURN7M took from GESTOL's activity file,
       // in its order, with their MAT and MT
       {"GESTOL",
