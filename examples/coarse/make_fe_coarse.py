@@ -19,6 +19,10 @@ Python 3 standard library only.
 import argparse
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from endf_cards import mf3_tab1  # noqa: E402
 
 # Coarse boundaries in MeV; every one is a boundary of the 640-group structure.
 COARSE = [1.0E-10, 1.0E-6, 1.0E-3, 0.1, 0.5, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0,
@@ -31,41 +35,6 @@ REACTIONS = [
     (2625, 107, "FE54NA", "FE-54(N,A)CR-51"),
     (2631, 103, "FE56NP", "FE-56(N,P)MN-56"),
 ]
-
-
-def endf_float(field):
-    """A real of an 11-column ENDF field: 1.0499999-4, -13378500.0, 0.000000+0."""
-    s = field.strip()
-    if not s:
-        return 0.0
-    for i in range(len(s) - 1, 0, -1):
-        if s[i] in "+-" and s[i - 1] not in "eE":
-            return float(s[:i] + "E" + s[i:])
-    return float(s)
-
-
-def read_mf3(path, mat, mt):
-    """The TAB1 of MF3/MT of a material: lists of X (eV) and Y (barns)."""
-    cards = []
-    with open(path) as f:
-        for line in f:
-            line = line.rstrip("\n").ljust(80)
-            if (line[66:70].strip() == str(mat) and line[70:72].strip() == "3"
-                    and line[72:75].strip() == str(mt)):
-                cards.append(line)
-    if len(cards) < 3:
-        raise SystemExit(f"MAT {mat} MF 3 MT {mt} not on {path}")
-    nr = int(cards[1][44:55])
-    np_ = int(cards[1][55:66])
-    first = 2 + (2 * nr + 5) // 6
-    nums = []
-    for card in cards[first:]:
-        for k in range(6):
-            if len(nums) < 2 * np_:
-                nums.append(endf_float(card[11 * k:11 * k + 11]))
-    if len(nums) != 2 * np_:
-        raise SystemExit(f"MAT {mat} MT {mt}: {len(nums) // 2} points, {np_} expected")
-    return nums[0::2], nums[1::2]
 
 
 def read_fluence(path):
@@ -107,7 +76,7 @@ def main():
     ng = len(phi)
     out = ["%10d" % len(COARSE)] + values_lines(COARSE) + ["%10d" % 0, "%10d" % len(REACTIONS)]
     for mat, mt, short, long_ in REACTIONS:
-        x, y = read_mf3(a.tape, mat, mt)
+        x, y = mf3_tab1(a.tape, mat, mt)
         if len(x) != ng + 1:
             raise SystemExit(f"MAT {mat} MT {mt}: {len(x) - 1} groups, fluence has {ng}")
         e = [v * 1.0E-6 for v in x]  # boundaries in MeV

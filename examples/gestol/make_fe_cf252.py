@@ -18,6 +18,11 @@ comments below say.  Python 3, standard library only:
 """
 import argparse
 import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from endf_cards import mf3_tab1  # noqa: E402
 
 REACTIONS = [  # code of the activity file, MAT, MT, per-cent counting deviation
     ("FE54N2N", 2625, 16, 5.6),
@@ -34,28 +39,10 @@ BANDS = [1.0e-10, 0.1, 1.0, 4.0, 10.0, 20.0]
 BAND_SD = [50.0, 20.0, 10.0, 15.0, 25.0]
 
 
-def endf_float(field):
-    """A real of an 11-column ENDF field (1.0499999-4, -13378500.0, 0.000000+0)."""
-    s = field.strip()
-    if not s:
-        return 0.0
-    for i in range(len(s) - 1, 0, -1):
-        if s[i] in "+-" and s[i - 1] not in "eE":
-            return float(s[:i] + "E" + s[i:])
-    return float(s)
-
-
 def mf3_groups(path, mat, mt, ngroups):
     """The group values of MF3/MT of a material on the ngroups groups."""
-    cards = [l.rstrip("\n").ljust(80) for l in open(path)]
-    cards = [c for c in cards
-             if c[66:70].strip() == str(mat) and c[70:72].strip() == "3"
-             and c[72:75].strip() == str(mt)]
-    nr, np_ = int(cards[1][44:55]), int(cards[1][55:66])
-    nums = []
-    for c in cards[2 + (2 * nr + 5) // 6:]:
-        nums += [endf_float(c[11 * k:11 * k + 11]) for k in range(6)]
-    y = nums[1:2 * np_:2]
+    _, y = mf3_tab1(path, mat, mt)
+    np_ = len(y)
     # The points stand at the top np_ boundaries; the last point ends the
     # histogram and holds no group.
     sigma = [0.0] * (ngroups + 1 - np_) + y

@@ -21,6 +21,11 @@ Python 3 standard library only.
 """
 import argparse
 import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from endf_cards import endf_float, fields, section_cards  # noqa: E402
 
 MAT, MF, MT = 2600, 10, 5
 
@@ -46,27 +51,6 @@ def grid():
     return e
 
 
-def endf_float(field):
-    """A real of an 11-column field: 1.229110-7, .001288109, 2500000.00."""
-    s = field.strip()
-    if not s:
-        return 0.0
-    for i in range(len(s) - 1, 0, -1):
-        if s[i] in "+-" and s[i - 1] not in "eE":
-            return float(s[:i] + "E" + s[i:])
-    return float(s)
-
-
-def section_cards(path):
-    cards = []
-    with open(path) as f:
-        for line in f:
-            line = line.rstrip("\n").ljust(80)
-            if (int(line[66:70]), int(line[70:72]), int(line[72:75])) == (MAT, MF, MT):
-                cards.append(line)
-    return cards
-
-
 def tables(cards):
     """IZAP -> (ranges [(NBT, INT)], points [(x, y)]) of every subsection."""
     ns = int(cards[0][44:55])
@@ -77,13 +61,11 @@ def tables(cards):
         pos += 1
         ints = []
         while len(ints) < 2 * nr:
-            ints += [int(cards[pos][11 * k:11 * k + 11]) for k in range(6)
-                     if cards[pos][11 * k:11 * k + 11].strip()]
+            ints += [int(field) for field in fields(cards[pos]) if field.strip()]
             pos += 1
         vals = []
         while len(vals) < 2 * np_:
-            vals += [endf_float(cards[pos][11 * k:11 * k + 11]) for k in range(6)
-                     if cards[pos][11 * k:11 * k + 11].strip()]
+            vals += [endf_float(field) for field in fields(cards[pos]) if field.strip()]
             pos += 1
         ranges = [(ints[2 * i], ints[2 * i + 1]) for i in range(nr)]
         points = [(vals[2 * i], vals[2 * i + 1]) for i in range(np_)]
@@ -125,7 +107,7 @@ def main():
     ap.add_argument("--endf", required=True)
     ap.add_argument("--out", required=True)
     a = ap.parse_args()
-    tabs = tables(section_cards(a.endf))
+    tabs = tables(section_cards(a.endf, MAT, MF, MT))
     e = grid()
     lines = ["IRON DOSIMETRY REACTIONS (IRDFF-II), POINTWISE, BARNS".ljust(80), str(len(e))]
     lines += ["%.6E" % x for x in e]

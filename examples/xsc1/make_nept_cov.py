@@ -30,30 +30,11 @@ above 9999999 eV keep five significant digits in 8 columns.
 Python 3 standard library only.
 """
 import argparse
+import os
+import sys
 
-
-def endf_float(field):
-    """A real of an 11-column ENDF field: 1.0499999-4, -13378500.0, 0.0."""
-    s = field.strip()
-    if not s:
-        return 0.0
-    for i in range(len(s) - 1, 0, -1):
-        if s[i] in "+-" and s[i - 1] not in "eE":
-            return float(s[:i] + "E" + s[i:])
-    return float(s)
-
-
-def section_cards(path, mat, mf, mt):
-    """Columns 1-66 of the cards of section (MAT, MF, MT), head card first."""
-    cards = []
-    with open(path) as f:
-        for line in f:
-            line = line.rstrip("\n").ljust(80)
-            if (int(line[66:70]), int(line[70:72]), int(line[72:75])) == (mat, mf, mt):
-                cards.append(line[:66])
-    if not cards:
-        raise SystemExit(f"section MAT {mat} MF {mf} MT {mt} not on the tape")
-    return cards
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from endf_cards import endf_float, fields, section_cards  # noqa: E402
 
 
 def ints(card):
@@ -73,7 +54,7 @@ def lb5_matrix(cards):
     k = 3
     while len(values) < nt:
         card = cards[k]
-        values += [endf_float(card[i:i + 11]) for i in range(0, 66, 11)]
+        values += [endf_float(field) for field in fields(card)]
         k += 1
     values = values[:nt]
     energies = values[:ne]
@@ -85,15 +66,6 @@ def lb5_matrix(cards):
             m[i][j] = m[j][i] = values[p]
             p += 1
     return energies, m
-
-
-def read_back(text):
-    """What a fixed field of 8 columns with a point or an exponent holds."""
-    s = text.strip()
-    for i in range(len(s) - 1, 0, -1):
-        if s[i] in "+-" and s[i - 1] not in "eE":
-            return float(s[:i] + "E" + s[i:])
-    return float(s)
 
 
 def field8(v):
@@ -119,7 +91,7 @@ def field8(v):
                 cands.append((spelled, kind))
 
     def key(c):
-        err = abs(read_back(c[0]) - v)
+        err = abs(endf_float(c[0]) - v)
         close = err <= 1e-6 * abs(v)
         return (not close, 0.0 if close else err, len(c[0]) > 7, c[1], len(c[0]))
 
@@ -139,7 +111,10 @@ def main():
     ap.add_argument("--name", required=True, help="reaction name, at most 8 characters")
     ap.add_argument("--out", required=True)
     a = ap.parse_args()
-    energies, m = lb5_matrix(section_cards(a.tape, a.mat, 33, a.mt))
+    cards = [card[:66] for card in section_cards(a.tape, a.mat, 33, a.mt)]
+    if not cards:
+        raise SystemExit(f"section MAT {a.mat} MF 33 MT {a.mt} not on the tape")
+    energies, m = lb5_matrix(cards)
     n = len(m)
     title = f"MF33 LB=5 MATRIX OF MAT {a.mat} MT {a.mt} FROM THE DEMO TAPE (ENDF INTERVALS)"
     out = [title[:80], f"{a.mat:5d}", f"{1:5d}", f"{a.name:<8.8}  {n:10d}"]
