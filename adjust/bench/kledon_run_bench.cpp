@@ -10,7 +10,6 @@
 // kledon_bench.cpp) at the rate of core/testkit/limit.h.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -169,27 +168,15 @@ void BM_KledonRun(benchmark::State& state) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   make_inputs(dir);
-  double seconds = 0;
-  double runs = 0;
-  for (auto _ : state) {
-    fs::remove(dir / "out.flu");
-    fs::remove(dir / "out.cov");
-    const auto t0 = std::chrono::steady_clock::now();
-    const int rc = testkit::run_in(bin / "kledon", dir);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    runs += 1;
-    if (rc != 0) {
-      state.SkipWithError("kledon did not exit 0");
-      break;
-    }
-  }
+  const testkit::TimedRuns t =
+      testkit::time_runs(state, bin / "kledon", dir, {"out.flu", "out.cov"});
   const double ka = KA, kg = KG, nt = KA + ND;
   const double pass = 3 * ka * kg * kg + 2 * ka * ka * ka + 16 * ka * ka + 6 * ka * kg;
   const double outcov = 2 * ka * ka * kg * kg + ka * ka * kg + 12 * kg * kg;
   const double effsig = 2 * ka * ka * kg * kg + ka * kg * kg + 3 * ka * kg * kg + 2 * ka * ka * ka;
   const double finres =
       nt * (nt + 1) * kg * kg + nt * kg * kg + 2 * ka * ka * ka * ka + ka * ka * ka;
-  testkit::report_limit(state, PASSES * pass + outcov + effsig + finres, seconds, runs);
+  testkit::report_limit(state, PASSES * pass + outcov + effsig + finres, t.seconds, t.runs);
 }
 BENCHMARK(BM_KledonRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 

@@ -10,7 +10,6 @@
 // and plot writing.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -86,20 +85,8 @@ void BM_PruvekRun(benchmark::State& state) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   make_inputs(dir);
-  double seconds = 0;
-  double runs = 0;
-  for (auto _ : state) {
-    fs::remove(dir / "limits.flu");
-    const auto t0 = std::chrono::steady_clock::now();
-    const int rc = testkit::run_in(bin / "pruvek", dir);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    runs += 1;
-    if (rc != 0) {
-      state.SkipWithError("pruvek did not exit 0");
-      break;
-    }
-  }
-  testkit::report_limit(state, PASSES * (8.0 * NA * NG + 3.0 * NG + 5.0 * NA), seconds, runs);
+  const testkit::TimedRuns t = testkit::time_runs(state, bin / "pruvek", dir, {"limits.flu"});
+  testkit::report_limit(state, PASSES * (8.0 * NA * NG + 3.0 * NG + 5.0 * NA), t.seconds, t.runs);
 }
 BENCHMARK(BM_PruvekRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
