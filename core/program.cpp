@@ -34,6 +34,18 @@ sigset_t stop_signals() {
 std::mutex watch_mu;
 Runtime* watched = nullptr;  // the run the watcher ends, under watch_mu
 
+// Lets sig take its default action in this process (unblocked here), and
+// exits with 128 + sig should the process outlive it.
+[[noreturn]] void take_default_action(int sig) {
+  std::signal(sig, SIG_DFL);
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  raise(sig);
+  _exit(128 + sig);
+}
+
 [[noreturn]] void end_by_signal(int sig) {
   std::unique_lock lock(watch_mu);
   if (watched != nullptr) {
@@ -43,21 +55,9 @@ Runtime* watched = nullptr;  // the run the watcher ends, under watch_mu
     } catch (...) {
     }
     std::cout.flush();
-    std::signal(sig, SIG_DFL);
-    sigset_t one;
-    sigemptyset(&one);
-    sigaddset(&one, sig);
-    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-    raise(sig);
-    _exit(128 + sig);
+    take_default_action(sig);
   }
-  std::signal(sig, SIG_DFL);
-  sigset_t one;
-  sigemptyset(&one);
-  sigaddset(&one, sig);
-  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-  raise(sig);
-  _exit(128 + sig);
+  take_default_action(sig);
 }
 
 void start_watcher() {
