@@ -29,29 +29,6 @@ std::string trim_right(std::string_view s) {
 }
 
 // The console: one input buffer and one output stream for every use.
-struct Console {
-  int read_count = 0;
-  int write_count = 0;
-
-  std::optional<std::string> read_line() {
-    std::string l;
-    if (!std::getline(std::cin, l)) return std::nullopt;
-    if (!l.empty() && l.back() == '\r') l.pop_back();
-    ++read_count;
-    return l;
-  }
-  void write_line(std::string_view s) {
-    std::cout << s << '\n';
-    std::cout.flush();
-    ++write_count;
-  }
-};
-
-Console& console() {
-  static Console c;
-  return c;
-}
-
 }  // namespace
 
 bool is_console_name(std::string_view name) {
@@ -71,7 +48,8 @@ struct Runtime::Unit {
   OpenSpec spec;
   bool console = false;
   bool created = false;
-  bool dirty = false;  // memory holds records the file does not (whole-file writes)
+  bool dirty = false;   // memory holds records the file does not (whole-file writes)
+  bool memory = false;  // loaded from bytes (open_bytes): never stored
   fs::path path;
   // Sequential units: records [base, base + held) are in memory; those
   // before base were written through and are on disk only.  pos is the
@@ -104,16 +82,31 @@ struct Runtime::Unit {
   // An existing file opened as old and then written is an input replaced by
   // the result: it is written whole, and only when the run ends well.
   bool writes_through() const {
-    return !console && spec.status != Status::Scratch && spec.status != Status::Old &&
+    return !console && !memory && spec.status != Status::Scratch && spec.status != Status::Old &&
            spec.access == Access::Sequential;
   }
   bool direct_in_place() const {
-    return spec.access == Access::Direct && spec.status != Status::Scratch &&
+    return !memory && spec.access == Access::Direct && spec.status != Status::Scratch &&
            spec.status != Status::Old;
   }
 };
 
-Runtime::Runtime() = default;
+Runtime::Runtime() : Runtime(std::cin, std::cout) {}
+
+Runtime::Runtime(std::istream& in, std::ostream& out) : console_in_(&in), console_out_(&out) {}
+
+std::optional<std::string> Runtime::console_read_line() {
+  std::string l;
+  if (!std::getline(*console_in_, l)) return std::nullopt;
+  if (!l.empty() && l.back() == '\r') l.pop_back();
+  ++console_reads_;
+  return l;
+}
+
+void Runtime::console_write_line(std::string_view s) {
+  *console_out_ << s << '\n';
+  console_out_->flush();
+}
 
 Runtime::~Runtime() {
   try {
@@ -172,7 +165,7 @@ int Runtime::record_number(int unit) const {
   std::lock_guard lock(mu_);
   const Unit* u = find(unit);
   if (!u) return 0;
-  if (u->console) return console().read_count;
+  if (u->console) return console_reads_;
   if (u->spec.access == Access::Direct) return u->last;
   return static_cast<int>(u->pos);
 }
@@ -192,22 +185,20 @@ std::string read_all(const fs::path& p, int unit, const std::string& name) {
   return ss.str();
 }
 
-void load_formatted(Runtime::Unit& u) {
-  std::string data = read_all(u.path, u.number, u.name);
+void load_formatted(Runtime::Unit& u, std::string_view data) {
   u.lines.clear();
   size_t start = 0;
   while (start < data.size()) {
     size_t nl = data.find('\n', start);
     if (nl == std::string::npos) nl = data.size();
-    std::string l = data.substr(start, nl - start);
+    std::string l(data.substr(start, nl - start));
     if (!l.empty() && l.back() == '\r') l.pop_back();
     u.lines.push_back(std::move(l));
     start = nl + 1;
   }
 }
 
-void load_unformatted(Runtime::Unit& u) {
-  std::string data = read_all(u.path, u.number, u.name);
+void load_unformatted(Runtime::Unit& u, std::string_view data) {
   u.records.clear();
   u.corrupt.clear();
   size_t p = 0;
@@ -237,8 +228,7 @@ void load_unformatted(Runtime::Unit& u) {
   }
 }
 
-void load_direct(Runtime::Unit& u) {
-  std::string data = read_all(u.path, u.number, u.name);
+void load_direct(Runtime::Unit& u, std::string_view data) {
   size_t recl = static_cast<size_t>(u.spec.recl);
   int n = static_cast<int>((data.size() + recl - 1) / recl);
   for (int i = 0; i < n; ++i) {
@@ -249,6 +239,16 @@ void load_direct(Runtime::Unit& u) {
     u.direct[i + 1] = Record(std::move(b));
   }
   u.direct_count = n;
+}
+
+// The unit's records from the bytes of its file, by its form and access.
+void load(Runtime::Unit& u, std::string_view data) {
+  if (u.spec.access == Access::Direct)
+    load_direct(u, data);
+  else if (u.spec.form == Form::Unformatted)
+    load_unformatted(u, data);
+  else
+    load_formatted(u, data);
 }
 
 void put_line(std::ostream& out, const std::string& l) {
@@ -302,10 +302,7 @@ void reload(Runtime::Unit& u) {
   u.out.close();
   u.streaming = false;
   u.base = 0;
-  if (u.unformatted())
-    load_unformatted(u);
-  else
-    load_formatted(u);
+  load(u, read_all(u.path, u.number, u.name));
   u.dirty = false;
 }
 
@@ -324,7 +321,7 @@ void written(Runtime::Unit& u, const R& rec) {
 }
 
 void store(Runtime::Unit& u) {
-  if (u.console || u.spec.status == Status::Scratch) return;
+  if (u.console || u.memory || u.spec.status == Status::Scratch) return;
   if (u.direct_in_place()) {
     u.io.flush();
     if (!u.io) throw IoError(u.number, u.name, "write to the file failed");
@@ -408,12 +405,9 @@ void Runtime::open(int unit, std::string_view name_in, OpenSpec spec) {
       const auto size = fs::file_size(u->path, ec);
       const auto recl = static_cast<uintmax_t>(spec.recl);
       u->direct_count = ec ? 0 : static_cast<int>((size + recl - 1) / recl);
-    } else if (spec.access == Access::Direct)
-      load_direct(*u);
-    else if (spec.form == Form::Unformatted)
-      load_unformatted(*u);
-    else
-      load_formatted(*u);
+    } else {
+      load(*u, read_all(u->path, u->number, u->name));
+    }
   } else {
     std::ofstream touch(u->path, std::ios::binary);
     if (!touch) throw IoError(unit, u->name, "file cannot be created");
@@ -432,6 +426,20 @@ void Runtime::open(int unit, std::string_view name_in, OpenSpec spec) {
   units_[unit] = std::move(u);
 }
 
+void Runtime::open_bytes(int unit, std::string_view name, std::string_view bytes, OpenSpec spec) {
+  std::lock_guard lock(mu_);
+  if (find(unit) != nullptr && unit != kStar) close_locked(unit, false);
+  auto u = std::make_unique<Unit>();
+  u->number = unit;
+  u->spec = spec;
+  u->name = trim_right(name);
+  u->memory = true;
+  if (spec.access == Access::Direct && spec.recl <= 0)
+    throw IoError(unit, u->name, "direct-access file opened without a record length");
+  load(*u, bytes);
+  units_[unit] = std::move(u);
+}
+
 void Runtime::close(int unit, bool delete_file) {
   std::lock_guard lock(mu_);
   close_locked(unit, delete_file);
@@ -442,7 +450,7 @@ void Runtime::close_locked(int unit, bool delete_file) {
   if (it == units_.end()) return;
   std::unique_ptr<Unit> u = std::move(it->second);
   units_.erase(it);
-  if (u->console || u->spec.status == Status::Scratch) return;
+  if (u->console || u->memory || u->spec.status == Status::Scratch) return;
   if (delete_file) {
     u->out.close();
     u->io.close();
@@ -456,7 +464,7 @@ void Runtime::flush_all() {
   std::lock_guard lock(mu_);
   for (auto& [n, u] : units_)
     if (u->writes_through()) store(*u);
-  std::cout.flush();
+  console_out_->flush();
 }
 
 void Runtime::close_all(bool failed) {
@@ -466,7 +474,7 @@ void Runtime::close_all(bool failed) {
     auto it = units_.begin();
     std::unique_ptr<Unit> u = std::move(it->second);
     units_.erase(it);
-    if (u->console || u->spec.status == Status::Scratch) continue;
+    if (u->console || u->memory || u->spec.status == Status::Scratch) continue;
     try {
       if (!failed) {
         store(*u);
@@ -484,7 +492,7 @@ void Runtime::close_all(bool failed) {
   if (failed)
     for (const std::string& p : created_new_) remove_file(p);
   created_new_.clear();
-  std::cout.flush();
+  console_out_->flush();
   if (!first_error.empty()) throw IoError(first_error);
 }
 
@@ -525,7 +533,7 @@ void Runtime::write_line(int unit, std::string_view text) {
   Unit& u = get(unit, "write");
   if (u.console) {
     lock.unlock();
-    console().write_line(text);
+    console_write_line(text);
     return;
   }
   check_formatted(u, *this, "formatted write");
@@ -570,7 +578,7 @@ std::optional<std::string> Runtime::read_line(int unit) {
   Unit& u = get(unit, "read");
   if (u.console) {
     lock.unlock();
-    return console().read_line();
+    return console_read_line();
   }
   check_formatted(u, *this, "formatted read");
   if (u.pos < u.base) reload(u);

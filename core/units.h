@@ -43,10 +43,13 @@
 // left as it was.
 //
 // The console ("*" in Fortran, unit number kStar here) is always available
-// without being opened.
+// without being opened.  Its streams are given when the Runtime is made:
+// standard input and output by default, texts in memory for a test or a
+// run whose answers are held in memory.
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -80,6 +83,8 @@ bool is_console_name(std::string_view name);
 class Runtime {
  public:
   Runtime();
+  // A run whose console reads in and writes out (both must outlive it).
+  Runtime(std::istream& in, std::ostream& out);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
@@ -89,6 +94,11 @@ class Runtime {
   void open(int unit, std::string_view name, Status status, Form form = Form::Formatted) {
     open(unit, name, OpenSpec{status, form, Access::Sequential, 0});
   }
+  // A unit loaded from bytes in memory as an existing file of that name
+  // would be from disk, by the loader of its form and access (so a damaged
+  // framing is reported as the file's would be).  Writes to the unit stay
+  // in memory; nothing is ever written to a file.
+  void open_bytes(int unit, std::string_view name, std::string_view bytes, OpenSpec spec = {});
   bool is_open(int unit) const;
   // The name the unit was opened on ("" when not open).
   std::string file_name(int unit) const;
@@ -167,6 +177,12 @@ class Runtime {
   std::map<int, std::unique_ptr<Unit>> units_;
   std::vector<std::string> created_new_;  // files opened as new by this run
   mutable std::recursive_mutex mu_;
+  // The console: one input buffer and one output stream for every use.
+  std::istream* console_in_;
+  std::ostream* console_out_;
+  int console_reads_ = 0;
+  std::optional<std::string> console_read_line();
+  void console_write_line(std::string_view s);
 };
 
 }  // namespace vorn::core

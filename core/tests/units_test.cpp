@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <new>
+#include <sstream>
 
 #include "core/errors.h"
 #include "core/program.h"
@@ -242,6 +243,56 @@ TEST_F(InDir, TextAnswers) {
   } catch (const IoError& e) {
     EXPECT_NE(std::string(e.what()).find("UNIT 5"), std::string::npos);
   }
+}
+
+// A unit loaded from memory reads as the same bytes from a file would,
+// damaged framing included, and writes nothing to disk.
+TEST_F(InDir, UnitsFromBytesReadAsFiles) {
+  const std::string cut = std::string("\x08\0\0\0abcdefgh\x08\0\0\0\x04\0\0\0ab", 22);
+  const std::string text = "first\r\nsecond";
+  tk::write_file("cut.bin", cut);
+  tk::write_file("text.txt", text);
+  Runtime from_file, from_bytes;
+  const OpenSpec binary{Status::Old, Form::Unformatted};
+  from_file.open(20, "cut.bin", binary);
+  from_bytes.open_bytes(20, "cut.bin", cut, binary);
+  from_file.open(21, "text.txt", Status::Old);
+  from_bytes.open_bytes(21, "text.txt", text, {Status::Old});
+  for (Runtime* rt : {&from_file, &from_bytes}) {
+    EXPECT_EQ(rt->read_record(20).size(), 8u);
+    try {
+      rt->read_record(20);
+      FAIL();
+    } catch (const IoError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "UNIT 20, FILE cut.bin: record 2 of 4 bytes is cut off by the end of the file");
+    }
+    EXPECT_EQ(rt->read_line(21), "first");
+    EXPECT_EQ(rt->read_line(21), "second");
+    EXPECT_EQ(rt->read_line(21), std::nullopt);
+  }
+  from_bytes.open_bytes(22, "memory.txt", "", {Status::Unknown});
+  from_bytes.write_line(22, "kept in memory");
+  from_bytes.close_all(false);
+  EXPECT_FALSE(fs::exists("memory.txt"));
+}
+
+// The console of a run reads and writes the streams the run was given.
+TEST(Console, StreamsGivenToTheRun) {
+  std::istringstream in("3 4.5\nCON\n");
+  std::ostringstream out;
+  Runtime rt(in, out);
+  int32_t n = 0;
+  float x = 0;
+  rt.read_free(kStar, {&n, &x});
+  rt.open(6, "con ", Status::Unknown);
+  rt.write(6, "' N=',I2", {n});
+  rt.write_line(kStar, "done");
+  EXPECT_EQ(rt.read_text(kStar, 20), "CON");
+  EXPECT_EQ(rt.record_number(kStar), 2);
+  EXPECT_THROW(rt.read_text(kStar, 20), IoError);
+  EXPECT_EQ(x, 4.5f);
+  EXPECT_EQ(out.str(), " N= 3\ndone\n");
 }
 
 }  // namespace
