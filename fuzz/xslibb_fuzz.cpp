@@ -18,12 +18,12 @@ constexpr const char* kNames[] = {"FE56NP", "FE54NP", "AU197NG", "NONE"};
 
 VORN_FUZZ_TARGET(xslibb) {
   fuzz::attempt([&] {
-    in.open(unfold::XSLIB_UNIT, "library.xslibb", kBinary);
-    (void)library::read_xslibb(in.runtime(), unfold::XSLIB_UNIT);
+    in.open(unfold::kXslibUnit, "library.xslibb", kBinary);
+    (void)library::read_xslibb(in.runtime(), unfold::kXslibUnit);
   });
   core::Runtime& rt = in.fresh();
-  in.open(unfold::XSLIB_UNIT, "library.xslibb", kBinary);
-  const library::BinaryHeader h = library::read_b_header_records(rt, unfold::XSLIB_UNIT);
+  in.open(unfold::kXslibUnit, "library.xslibb", kBinary);
+  const library::BinaryHeader h = library::read_b_header_records(rt, unfold::kXslibUnit);
   int32_t k = 0;
   for (const char* name : kNames) {
     const bool found = unfold::FINDRX(rt, name, h.nl, k, h.nskip());

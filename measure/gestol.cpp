@@ -1,27 +1,8 @@
 // GESTOL: the measurement data file of one irradiation -> the activity
 // file, the covariance files of the activities and of the fluence, the prior
-// fluence file and the weighting-spectrum file.
-//
-// The measurement data file (unit 7) holds 27 items, each beginning on a new
-// line:
-//    1 headline (20A4)                     15 first line of the fluence covariance
-//    2 NA (free form)                         part; characters 5-8: the end key
-//    3 NA pairs activity, code             16 headline of the fluence covariance
-//      3(E10.3,1X,2A4,2X)                  17 NGC (free form)
-//    4 a line (not used)                   18 NGC+1 boundaries, MeV (1P,8E10.3)
-//    5 headline of the activity covariance 19 NGC deviations, per cent (1P,8E10.3)
-//    6 NA again (free form)                20 NGC(NGC+1)/2 correlations (16I5)
-//    7 NA deviations, per cent (8E10.3)    21 comment lines up to the end key
-//    8 NA(NA+1)/2 correlations (16I5)      22 headline of the weighting spectrum
-//    9 a line (not used)                   23 a line, 24 a line
-//   10 headline of the fluence             25 NGW+1 boundaries, MeV (7E11.3)
-//   11 description of the fluence data     26 description of the weighting data
-//   12 NG (free form)                      27 NGW values (7E11.3)
-//   13 NG+1 boundaries, MeV (8E10.3)
-//   14 NG values (8E10.3)
-// NGW is asked on the console; MODE (the kind of values of items 14 and 27)
-// too.  Under the scale mark of items 18 and 19 a value written without an
-// exponent is read as a tenth of its digits.
+// fluence file and the weighting-spectrum file.  The measurement data file
+// (unit 7) is read whole first (measure/datafile.h), asking MODE and NGW on
+// the console when the reading reaches them.
 //
 // Every output file is written whole once its data are read and checked, in
 // the order activity file, activity covariance, fluence file, fluence
@@ -39,7 +20,7 @@
 #include "core/sum32.h"
 #include "core/text.h"
 #include "measure/actfil.h"
-#include "measure/readfault.h"
+#include "measure/datafile.h"
 #include "spectra/flufil.h"
 #include "spectra/plotob.h"
 
@@ -120,7 +101,7 @@ constexpr int kWeightingUnit = 12;
 constexpr int kCodesUnit = 17;
 
 // One run of the program: its units and what it has read so far.
-class Run {
+class Run : public MeasurementQuestions {
  public:
   explicit Run(core::Runtime& rt) : rt_(rt) {}
   void go();
@@ -130,40 +111,6 @@ class Run {
   void activity_part();
   void fluence_part();
   void weighting_part();
-
-  // ---- reading the measurement data file ----
-  std::string line_item(const std::string& what) {
-    std::string h(core::kHeadlineLength, ' ');
-    const core::ReadResult r =
-        rt_.try_read(kDataUnit, "A80", {core::Text{&h, core::kHeadlineLength}});
-    if (!r.ok()) detail::fault(rt_, kDataUnit, r, what);
-    return core::fixed(h, core::kHeadlineLength);
-  }
-  int32_t count_item(const std::string& what) {
-    int32_t n = 0;
-    const core::ReadResult r = rt_.try_read_free(kDataUnit, {&n});
-    if (!r.ok()) detail::fault(rt_, kDataUnit, r, what);
-    return n;
-  }
-  std::vector<float> reals_item(int n, std::string_view layout, const std::string& what) {
-    std::vector<float> v(static_cast<size_t>(std::max(n, 0)), 0.0F);
-    core::InRefs refs;
-    refs.add(std::span<float>(v));
-    const core::ReadResult r = rt_.try_read(kDataUnit, layout, refs);
-    if (!r.ok()) detail::fault(rt_, kDataUnit, r, what);
-    return v;
-  }
-  Triangle triangle_item(int n, const std::string& what) {
-    Triangle t(n);
-    core::InRefs refs;
-    refs.add(std::span<int32_t>(t.values()));
-    const core::ReadResult r = rt_.try_read(kDataUnit, kTriangleLayout, refs);
-    if (!r.ok()) detail::fault(rt_, kDataUnit, r, what);
-    return t;
-  }
-  void check(const std::string& what, long long n, long long min, long long max) {
-    core::check_count(kDataUnit, rt_.file_name(kDataUnit), what, n, min, max);
-  }
 
   // A stop after a message about the data: on the console and the listing.
   [[noreturn]] void stop(std::string_view layout, const Values& list) {
@@ -175,19 +122,6 @@ class Run {
   void check_real(double v, const std::string& what, int group) {
     if (std::fabs(v) <= std::numeric_limits<float>::max()) return;
     stop(R"(" ",A," OF GROUP",I5," IS BEYOND THE RANGE OF 32-BIT REALS, STOP!")", {what, group});
-  }
-  // Group boundaries of an item must ascend strictly (a group width divides).
-  void check_ascending(std::span<const float> b, const std::string& part) {
-    const int g = first_non_ascending(b);
-    if (g == 0) return;
-    stop(R"(" GROUP BOUNDARIES OF THE ",A," DO NOT ASCEND AT GROUP",I5,", STOP!")", {part, g});
-  }
-  // LN(hi/lo) needs a positive lowest boundary (ascending boundaries then
-  // give positive ratios everywhere).
-  void check_log(int mode, std::span<const float> b, const std::string& part) {
-    if (mode != 3 || b.size() < 2 || b[0] > 0.0F) return;
-    stop(R"(" MODE=3 NEEDS LN(E2/E1) BUT THE LOWEST BOUNDARY OF THE ",A," IS",1P,E11.3,", STOP!")",
-         {part, b[0]});
   }
 
   // The MODE question after a description line.
@@ -203,12 +137,31 @@ class Run {
     return mode;
   }
 
+  // The questions of the reading of the measurement data file.
+  int fluence_mode(const MeasurementData& d) override {
+    rt_.write(kStar, R"(" ",/," HEADLINE FOR THE INPUT FLUENCE:",/," ",20A4,/)",
+              core::words(d.fluence_headline, core::kHeadlineWords));
+    return ask_mode(d.fluence_description);
+  }
+  int32_t weighting_groups(const MeasurementData& d) override {
+    rt_.write(kStar, R"(" ",/," HEADLINES FOR WEIGHTING SPECTRUM:",/," ",20A4,/)",
+              core::words(d.weight_headline, core::kHeadlineWords));
+    for (const std::string* line : {&d.weight_line23, &d.weight_line24})
+      rt_.write(kStar, R"(" ",20A4)", core::words(*line, core::kHeadlineWords));
+    rt_.write_line(kStar, " GIVE NUMBER OF ENERGY GROUPS FOR WEIGHTING SPECTRUM");
+    int32_t ngw = 0;
+    rt_.read_free(kConsoleUnit, {&ngw});
+    return ngw;
+  }
+  int weighting_mode(const MeasurementData& d) override { return ask_mode(d.weight_description); }
+
   std::string ask_name() { return rt_.read_text(kConsoleUnit, core::kFileNameLength); }
 
   core::Runtime& rt_;
   std::string data_name_, act_name_, actcov_name_, codes_name_;
   std::string flu_name_, flucov_name_, weight_name_;
   CodeTable codes_;
+  MeasurementData d_;
   float fluence_sum_ = 0.0F;  // the norm of the output fluence
 };
 
@@ -216,6 +169,7 @@ void Run::go() {
   dialogue();
   codes_ = read_codes(rt_, kCodesUnit, kMaxCodes);
   rt_.close(kCodesUnit);
+  d_ = read_measurement_data(rt_, kDataUnit, *this);
   activity_part();
   fluence_part();
   weighting_part();
@@ -287,45 +241,22 @@ void Run::dialogue() {
 // Items 1-8: the activity file and the activity covariance file.
 void Run::activity_part() {
   ActFile act;
-  act.headline = line_item("ITEM 1 (HEADLINE)");
+  act.headline = d_.headline;
   rt_.write(kListingUnit, R"(" ",/," HEADLINE OF THE INPUT DATA FILE 7 (",A20," ) :",/," ",20A4,/)",
             Values{core::fixed(data_name_, core::kFileNameLength)}.add(std::span<const core::Value>(
                 core::words(act.headline, core::kHeadlineWords).items())));
-
-  const int32_t na = count_item("ITEM 2 (NUMBER OF ACTIVITIES)");
-  check("NUMBER OF ACTIVITIES (ITEM 2)", na, 0, kGestolMaxActivities);
+  const int32_t na = d_.na;
   rt_.write(kListingUnit, R"(" NUMBER OF ACTIVITIES: ",I5,/)", {na});
 
-  // Item 3: pairs of activity and code, three to a line.
-  std::vector<float> activity(static_cast<size_t>(na), 0.0F);
-  std::vector<std::string> w1(static_cast<size_t>(na), "    ");
-  std::vector<std::string> w2(static_cast<size_t>(na), "    ");
-  {
-    core::InRefs refs;
-    for (size_t i = 0; i < activity.size(); ++i)
-      refs.add(&activity[i]).add(core::Text{&w1[i], 4}).add(core::Text{&w2[i], 4});
-    const core::ReadResult r = rt_.try_read(kDataUnit, "3(E10.3,1X,2A4,2X)", refs);
-    if (!r.ok()) detail::fault(rt_, kDataUnit, r, "ITEM 3 (ACTIVITIES AND REACTION CODES)");
-  }
-
-  line_item("ITEM 4");
   ActCov cov;
-  cov.headline = line_item("ITEM 5 (HEADLINE OF THE ACTIVITY COVARIANCE)");
-
-  const int32_t na6 = count_item("ITEM 6 (NUMBER OF ACTIVITIES)");
-  check("NUMBER OF ACTIVITIES (ITEM 6)", na6, 0, kGestolMaxActivities);
-  if (na6 != na)
-    stop(R"(" NUMBER OF ACTIVITIES OF ITEM 2, NA=",I5,", DIFFERS FROM ITEM 6, NA=",I5,", STOP!")",
-         {na, na6});
-
-  cov.sd = reals_item(na, "8E10.3", "ITEM 7 (STANDARD DEVIATIONS OF THE ACTIVITIES)");
-
+  cov.headline = d_.act_cov_headline;
+  cov.sd = d_.act_sd;
   rt_.write(kListingUnit, R"(" ",/," CONTENTS OF THE ACTIVITY FILE :",/)");
   for (int32_t i = 0; i < na; ++i) {
     const size_t k = static_cast<size_t>(i);
     RxLine line;
-    line.name = core::join_words(std::array<std::string, 2>{w1[k], w2[k]});
-    line.activity = activity[k];
+    line.name = d_.codes[k];
+    line.activity = d_.activity[k];
     line.sd = cov.sd[k];
     const MatMt m = lookup_code(codes_, line.name);
     line.mat = m.mat;
@@ -337,48 +268,32 @@ void Run::activity_part() {
   write_actfil(rt_, kActivityUnit, act);
   rt_.close(kActivityUnit);
 
-  cov.corr = triangle_item(na, "ITEM 8 (CORRELATIONS OF THE ACTIVITIES)");
+  cov.corr = d_.act_corr;
   write_actcov(rt_, kActcovUnit, cov);
   rt_.close(kActcovUnit);
 }
 
 // Items 9-21: the prior fluence and its covariance.
 void Run::fluence_part() {
-  line_item("ITEM 9");
-  const std::string flu_head = line_item("ITEM 10 (HEADLINE OF THE FLUENCE)");
-  rt_.write(kStar, R"(" ",/," HEADLINE FOR THE INPUT FLUENCE:",/," ",20A4,/)",
-            core::words(flu_head, core::kHeadlineWords));
-  const std::string desc = line_item("ITEM 11 (DESCRIPTION OF THE FLUENCE)");
-  const int mode = ask_mode(desc);
-
-  const int32_t ng = count_item("ITEM 12 (NUMBER OF FLUENCE GROUPS)");
+  const std::string& flu_head = d_.fluence_headline;
+  const int mode = d_.fluence_mode;
+  const int32_t ng = d_.ng;
   rt_.write(kListingUnit, R"(" ",/," NUMBER OF GROUPS IN FLUENCE PART: ",I5,/)", {ng});
-  if (ng > kGestolMaxGroups) rt_.write(kStar, R"(" MORE THEN 100 GROUPS, STOP! NG=",I5)", {ng});
-  check("NUMBER OF FLUENCE GROUPS (ITEM 12)", ng, 0, kGestolMaxGroups);
-
-  std::vector<float> eg = reals_item(ng + 1, "8E10.3", "ITEM 13 (FLUENCE GROUP BOUNDARIES)");
-  std::vector<float> f = reals_item(ng, "8E10.3", "ITEM 14 (FLUENCE VALUES)");
-  check_ascending(eg, "FLUENCE (ITEM 13)");
-  check_log(mode, eg, "FLUENCE (ITEM 13)");
+  const std::vector<float>& eg = d_.eg;
+  std::vector<float> f = d_.fluence;
   for (int32_t i = 0; i < ng; ++i) {
     const size_t k = static_cast<size_t>(i);
     f[k] = group_value(mode, f[k], eg[k], eg[k + 1]);
   }
 
   // Items 15-20: the covariance, perhaps on other groups.
-  const std::string first = line_item("ITEM 15 (FIRST LINE OF THE FLUENCE COVARIANCE PART)");
-  const std::string end_key = first.substr(4, 4);
   FluCov fc;
-  fc.headline = line_item("ITEM 16 (HEADLINE OF THE FLUENCE COVARIANCE)");
-  const int32_t ngc = count_item("ITEM 17 (NUMBER OF COVARIANCE GROUPS)");
-  check("NUMBER OF COVARIANCE GROUPS (ITEM 17)", ngc, 0, kGestolMaxGroups);
+  fc.headline = d_.flu_cov_headline;
+  const int32_t ngc = d_.ngc;
   rt_.write(kListingUnit, R"(" NUMBER OF GROUPS COVARIANCE FILE OF FLUENCE: ",I4,/)", {ngc});
-  const std::vector<float> ec =
-      reals_item(ngc + 1, "1P,8E10.3", "ITEM 18 (COVARIANCE GROUP BOUNDARIES)");
-  check_ascending(ec, "FLUENCE COVARIANCE (ITEM 18)");
-  const std::vector<float> sc =
-      reals_item(ngc, "1P,8E10.3", "ITEM 19 (STANDARD DEVIATIONS OF THE FLUENCE)");
-  const Triangle corr = triangle_item(ngc, "ITEM 20 (CORRELATIONS OF THE FLUENCE)");
+  const std::vector<float>& ec = d_.ec;
+  const std::vector<float>& sc = d_.sc;
+  const Triangle& corr = d_.corr;
 
   std::vector<float> x;
   if (ngc == ng) {
@@ -459,34 +374,18 @@ void Run::fluence_part() {
   rt_.close(kFluenceUnit);
 
   // Item 21: the comment lines, up to and including the one with the end key.
-  for (;;) {
-    const std::string line =
-        line_item("ITEM 21 (COMMENT LINES UP TO THE END KEY \"" + end_key + "\")");
-    fc.comments.push_back(line);
-    if (line.substr(4, 4) == end_key) break;
-  }
+  fc.comments = d_.comments;
   write_flucov(rt_, kFlucovUnit, fc);
   rt_.close(kFlucovUnit);
 }
 
 // Items 22-27: the weighting spectrum.
 void Run::weighting_part() {
-  const std::string head = line_item("ITEM 22 (HEADLINE OF THE WEIGHTING SPECTRUM)");
-  rt_.write(kStar, R"(" ",/," HEADLINES FOR WEIGHTING SPECTRUM:",/," ",20A4,/)",
-            core::words(head, core::kHeadlineWords));
-  for (const char* item : {"ITEM 23", "ITEM 24"})
-    rt_.write(kStar, R"(" ",20A4)", core::words(line_item(item), core::kHeadlineWords));
-  rt_.write_line(kStar, " GIVE NUMBER OF ENERGY GROUPS FOR WEIGHTING SPECTRUM");
-  int32_t ngw = 0;
-  rt_.read_free(kConsoleUnit, {&ngw});
-  core::check_count(kConsoleUnit, rt_.file_name(kConsoleUnit), "NUMBER OF WEIGHTING GROUPS", ngw, 0,
-                    kGestolMaxWeightGroups);
-
-  const std::vector<float> ew = reals_item(ngw + 1, "7E11.3", "ITEM 25 (WEIGHTING BOUNDARIES)");
-  check_ascending(ew, "WEIGHTING SPECTRUM (ITEM 25)");
-  const int mode = ask_mode(line_item("ITEM 26 (DESCRIPTION OF THE WEIGHTING SPECTRUM)"));
-  const std::vector<float> wv = reals_item(ngw, "7E11.3", "ITEM 27 (WEIGHTING VALUES)");
-  check_log(mode, ew, "WEIGHTING SPECTRUM (ITEM 25)");
+  const std::string& head = d_.weight_headline;
+  const int32_t ngw = d_.ngw;
+  const std::vector<float>& ew = d_.ew;
+  const int mode = d_.weight_mode;
+  const std::vector<float>& wv = d_.weight;
 
   const Weighting w = weighting_per_mev(mode, ew, wv);
   for (int32_t i = 0; i < ngw; ++i)

@@ -13,15 +13,13 @@
 
 #include "core/units.h"
 #include "measure/covfile.h"
+#include "measure/datafile.h"
 
 namespace vorn::measure {
 
 // The stores of the program.
-inline constexpr int kGestolMaxActivities = 40;
-inline constexpr int kGestolMaxGroups = 100;        // NG and NGC
-inline constexpr int kGestolMaxWeightGroups = 640;  // NGW
-inline constexpr int kGestolStore = 641;            // energies, values, deviations
-inline constexpr int kGestolPlotPoints = 641;       // points of the weighting plot
+inline constexpr int kGestolStore = 641;       // energies, values, deviations
+inline constexpr int kGestolPlotPoints = 641;  // points of the weighting plot
 
 // A value of the kind MODE names turned into the group value (the integral
 // over the group lo..hi, MeV): MODE 1 per unit energy times the width, MODE 3
