@@ -10,7 +10,7 @@
 set -uo pipefail
 bin=$1 runs=$2 jobs=$3 work=$4
 src=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$work/corpus" "$work/logs"
+rm -rf "$work/corpus" "$work/logs" "$work/findings"
 mkdir -p "$work/corpus" "$work/logs" "$work/findings"
 
 one() {
