@@ -42,14 +42,22 @@ inline std::string source_file(const std::string& relative) {
   return s.str();
 }
 
+// The scratch folder of this process, removed when the process ends.
 inline const std::filesystem::path& scratch_folder() {
-  static const std::filesystem::path dir = [] {
-    std::filesystem::path p = std::filesystem::temp_directory_path() /
-                              ("vorn-fuzz-" + std::to_string(static_cast<long long>(::getpid())));
-    std::filesystem::create_directories(p);
-    return p;
-  }();
-  return dir;
+  struct Folder {
+    std::filesystem::path path;
+    Folder()
+        : path(std::filesystem::temp_directory_path() /
+               ("vorn-fuzz-" + std::to_string(static_cast<long long>(::getpid())))) {
+      std::filesystem::create_directories(path);
+    }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 inline void run_whole(Input& in, const ProgramRun& run) {

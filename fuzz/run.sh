@@ -12,6 +12,9 @@ bin=$1 runs=$2 jobs=$3 work=$4
 src=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$work/corpus" "$work/logs" "$work/findings"
 mkdir -p "$work/corpus" "$work/logs" "$work/findings"
+# The program targets run in a scratch folder of the temporary folder: in
+# memory where the machine has one.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 one() {
   local name=$1 bin=$2 runs=$3 work=$4 src=$5
