@@ -6,13 +6,7 @@
 //   17  the binary library (new)      19  the reaction-name file (old)
 //   38  the fluence file (old)        29  PLOTOB, through WRPLOT
 //
-// The reaction-name file:
-//   line 1        headline, 80 characters
-//   line 2        NR, free form
-//   NR lines      A8,21X,I6,1X,I4,12X,A16: short name (1-8), MAT (30-35),
-//                 MT (37-40), long name (53-68)
-//   next          NC, free form
-//   NC lines      A2,1X,I4,1X,I3: cover code (1-2), MAT (4-7), MT (9-11)
+// The reaction-name file: see vantur.h.
 #include "library/vantur.h"
 
 #include <cmath>
@@ -49,26 +43,9 @@ constexpr int kBinaryUnit = 17;
 constexpr int kNamesUnit = 19;
 constexpr int kFluenceUnit = 38;
 
-constexpr int kMaxCovers = 10;                   // cover table
-constexpr int kMaxTapeReactions = 57;            // reaction table (70) less the pseudo-reactions
 constexpr int kMpl1 = spectra::kVornBoundaries;  // 641
 constexpr int kM = spectra::kVornGroups;         // 640
 constexpr float kPlotThreshold = 1.0E-10f;       // first plotted group: value above this
-
-struct CoverItem {
-  std::string code;  // 2 characters
-  int32_t mat = 0;
-  int32_t mt = 0;
-  std::vector<float> values;
-};
-
-struct ReactionItem {
-  std::string short_name;  // 8 characters
-  std::string long_name;   // 16 characters
-  int32_t mat = 0;
-  int32_t mt = 0;
-  std::vector<float> values;
-};
 
 // A file name read from the console (20 characters).
 std::string ask_name(Runtime& rt) { return rt.read_text(kConsoleUnit, core::kFileNameLength); }
@@ -145,19 +122,22 @@ Fluence read_fluence(Runtime& rt, const std::string& name, std::span<const float
 
 // ---------------------------------------------------------------- names
 
-void read_names(Runtime& rt, std::vector<ReactionItem>& reactions, std::vector<CoverItem>& covers) {
-  const std::string file = rt.file_name(kNamesUnit);
+}  // namespace
+
+void read_names(Runtime& rt, int unit, std::vector<ReactionItem>& reactions,
+                std::vector<CoverItem>& covers) {
+  const std::string file = rt.file_name(unit);
   std::string headline;
-  rt.read(kNamesUnit, "A80", {core::Text{&headline, 80}});
+  rt.read(unit, "A80", {core::Text{&headline, 80}});
   rt.write(kListingUnit, R"(" "/" HEADLINE ACTIVITY FILE:"/" ",20A4/)",
            core::words(headline, core::kHeadlineWords));
 
   int32_t nr = 0;
-  rt.read_free(kNamesUnit, {&nr});
-  core::check_count(kNamesUnit, file, "NUMBER OF REACTIONS", nr, 0, kMaxTapeReactions);
+  rt.read_free(unit, {&nr});
+  core::check_count(unit, file, "NUMBER OF REACTIONS", nr, 0, kMaxTapeReactions);
   for (int32_t i = 0; i < nr; ++i) {
     ReactionItem r;
-    rt.read(kNamesUnit, "A8,21X,I6,1X,I4,12X,A16",
+    rt.read(unit, "A8,21X,I6,1X,I4,12X,A16",
             {core::Text{&r.short_name, kShortNameLen}, &r.mat, &r.mt,
              core::Text{&r.long_name, kLongNameLen}});
     r.short_name = core::fixed(r.short_name, kShortNameLen);
@@ -170,16 +150,18 @@ void read_names(Runtime& rt, std::vector<ReactionItem>& reactions, std::vector<C
 
   rt.write(kListingUnit, R"(" "," COVER REACTIONS:"/)");
   int32_t nc = 0;
-  rt.read_free(kNamesUnit, {&nc});
-  core::check_count(kNamesUnit, file, "NUMBER OF COVERS", nc, 0, kMaxCovers);
+  rt.read_free(unit, {&nc});
+  core::check_count(unit, file, "NUMBER OF COVERS", nc, 0, kMaxCovers);
   for (int32_t i = 0; i < nc; ++i) {
     CoverItem c;
-    rt.read(kNamesUnit, "A2,1X,I4,1X,I3", {core::Text{&c.code, kCoverCodeLen}, &c.mat, &c.mt});
+    rt.read(unit, "A2,1X,I4,1X,I3", {core::Text{&c.code, kCoverCodeLen}, &c.mat, &c.mt});
     c.code = core::fixed(c.code, kCoverCodeLen);
     rt.write(kListingUnit, R"(" ",A2,1X,I4,1X,I4)", {c.code, c.mat, c.mt});
     covers.push_back(std::move(c));
   }
 }
+
+namespace {
 
 // ---------------------------------------------------------------- output
 
@@ -418,7 +400,7 @@ void VANTUR(Runtime& rt) {
   spectra::ZUNT(el);
   const Fluence flu = read_fluence(rt, a.fluence_name, el);
   Items items;
-  read_names(rt, items.reactions, items.covers);
+  read_names(rt, kNamesUnit, items.reactions, items.covers);
   const std::vector<int> set_by = read_tape_sections(rt, el, items);
   check_boundaries(rt, el, items, set_by);
   add_pseudo_reactions(el, items.reactions);
