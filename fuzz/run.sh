@@ -39,7 +39,10 @@ one() {
 }
 export -f one
 
-targets=$(cd "$bin" && ls *_fuzz 2> /dev/null | sed 's/_fuzz$//')
+# Whole programs first: they run slowest, so the run ends soonest.
+all=$(cd "$bin" && ls *_fuzz 2> /dev/null | sed 's/_fuzz$//')
+slow=$(for t in $all; do grep -q 'fuzz/program.h' "$src/${t}_fuzz.cpp" && echo "$t"; done)
+targets="$slow $(for t in $all; do grep -q 'fuzz/program.h' "$src/${t}_fuzz.cpp" || echo "$t"; done)"
 [ -n "$targets" ] || { echo "fuzz: no targets in $bin"; exit 1; }
 failed=0
 printf '%s\n' $targets | xargs -P "$jobs" -I{} bash -c 'one "$@"' _ {} "$bin" "$runs" "$work" "$src" ||
