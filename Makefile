@@ -53,7 +53,7 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 
 fuzz: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	bash fuzz/run.sh $(CURDIR)/$(FUZZ_BUILD)/bin $(FUZZ_RUNS) $(JOBS) $(CURDIR)/$(FUZZ_BUILD)/fuzz
+	bash fuzz/run.sh $(CURDIR)/$(FUZZ_BUILD)/bin $(FUZZ_RUNS) $(JOBS) $(CURDIR)/$(FUZZ_BUILD)/fuzz-run
 
 clean:
 	rm -rf $(BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) demo-run
