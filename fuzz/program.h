@@ -60,6 +60,13 @@ inline const std::filesystem::path& scratch_folder() {
   return folder.path;
 }
 
+// Whether the last whole run ended on an error or a stop (the replay test
+// asks it of the seeds, which must run to their normal end).
+inline bool& last_run_failed() {
+  static bool failed = false;
+  return failed;
+}
+
 inline void run_whole(Input& in, const ProgramRun& run) {
   namespace fs = std::filesystem;
   const fs::path& dir = scratch_folder();
@@ -89,7 +96,9 @@ inline void run_whole(Input& in, const ProgramRun& run) {
   try {
     rt.close_all(failed);
   } catch (const core::IoError&) {
+    failed = true;
   }
+  last_run_failed() = failed;
 }
 
 }  // namespace vorn::fuzz

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/program.h"
 #include "fuzz/target.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +35,10 @@ std::vector<Case> cases_under(const char* folder) {
   return out;
 }
 
-void replay(const char* folder) {
+// Every file of the folder through its target; seeds of a whole-program
+// target must also run to the program's normal end, or its answers no
+// longer fit the program and the fuzzing stops at the first question.
+void replay(const char* folder, bool to_the_end = false) {
   const std::vector<Case> cases = cases_under(folder);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file.string());
@@ -42,15 +46,19 @@ void replay(const char* folder) {
     ASSERT_NE(it, vorn::fuzz::targets().end()) << "no fuzz target " << c.target;
     std::ifstream f(c.file, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    vorn::fuzz::last_run_failed() = false;
     EXPECT_NO_THROW(vorn::fuzz::run_one(it->second, reinterpret_cast<const uint8_t*>(bytes.data()),
                                         bytes.size()));
+    if (to_the_end) {
+      EXPECT_FALSE(vorn::fuzz::last_run_failed()) << "the run stopped early";
+    }
   }
 }
 
 TEST(FuzzReplay, FindingsKeptAsRegressionCases) { replay("regress"); }
 
 TEST(FuzzReplay, Seeds) {
-  replay("corpus");
+  replay("corpus", true);
   // Every target has seeds, so the fuzzing starts from real files.
   for (const auto& [name, body] : vorn::fuzz::targets())
     EXPECT_TRUE(fs::is_directory(fs::path(VORN_SOURCE_DIR) / "fuzz" / "corpus" / name)) << name;
