@@ -22,7 +22,6 @@ using core::Values;
 
 constexpr int L = core::kListingUnit;
 constexpr int32_t kCovarianceFile = 33;
-constexpr std::string_view kStandardName = "NOTKNOWN";
 
 // The layout of a line of a section's copy.
 constexpr std::string_view kCopyLayout = "A66,I4,I2,I3";

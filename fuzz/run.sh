@@ -52,3 +52,4 @@ if [ $failed -ne 0 ]; then
   exit 1
 fi
 echo "fuzz: $(printf '%s\n' $targets | wc -l) targets, $runs runs each, no finding"
+echo "fuzz: $(printf '%s\n' $targets | wc -l) passed, 0 failed"
