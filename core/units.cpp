@@ -57,6 +57,10 @@ struct Runtime::Unit {
   std::vector<std::string> lines;  // formatted
   std::vector<Record> records;     // unformatted
   std::string corrupt;             // why the file's framing could not be read
+  // An existing file opened with no status is read only when the run first
+  // needs what it holds (a read); a write from its start replaces it unread.
+  // While unread, pos is 0 and nothing is held.
+  bool unread = false;
   size_t base = 0;
   size_t pos = 0;
   // Writing through: out is open on the file, which holds exactly the
@@ -306,6 +310,13 @@ void reload(Runtime::Unit& u) {
   u.dirty = false;
 }
 
+// The records of a file opened with no status and not yet read.
+void ensure_loaded(Runtime::Unit& u) {
+  if (!u.unread) return;
+  u.unread = false;
+  load(u, read_all(u.path, u.number, u.name));
+}
+
 // A record has been added to the held ones.
 template <class R>
 void written(Runtime::Unit& u, const R& rec) {
@@ -363,6 +374,28 @@ void remove_file(const fs::path& p) {
 
 }  // namespace
 
+namespace {
+
+bool same_file(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec) && !ec;
+}
+
+}  // namespace
+
+bool Runtime::shares_file(const fs::path& p) const {
+  for (const auto& [n, u] : units_)
+    if (!u->console && !u->memory && u->spec.status != Status::Scratch && !u->path.empty() &&
+        same_file(u->path, p))
+      return true;
+  return false;
+}
+
+void Runtime::load_sharers(const fs::path& p) {
+  for (auto& [n, u] : units_)
+    if (u->unread && same_file(u->path, p)) ensure_loaded(*u);
+}
+
 void Runtime::open(int unit, std::string_view name_in, OpenSpec spec) {
   std::lock_guard lock(mu_);
   if (find(unit) != nullptr && unit != kStar) close_locked(unit, false);
@@ -370,6 +403,10 @@ void Runtime::open(int unit, std::string_view name_in, OpenSpec spec) {
   u->number = unit;
   u->spec = spec;
   u->name = trim_right(name_in);
+  // A unit opened on a file another unit holds unread takes its content
+  // first, so that unit still reads the file as it was when it was opened.
+  if (!is_console_name(u->name) && !u->name.empty() && spec.status != Status::Scratch)
+    load_sharers(fs::path(u->name));
   if (spec.access == Access::Direct && spec.recl <= 0)
     throw IoError(unit, u->name, "direct-access file opened without a record length");
   if (spec.status == Status::Scratch) {
@@ -405,6 +442,13 @@ void Runtime::open(int unit, std::string_view name_in, OpenSpec spec) {
       const auto size = fs::file_size(u->path, ec);
       const auto recl = static_cast<uintmax_t>(spec.recl);
       u->direct_count = ec ? 0 : static_cast<int>((size + recl - 1) / recl);
+    } else if (spec.status == Status::Unknown && spec.access == Access::Sequential &&
+               !shares_file(u->path)) {
+      // Read on the first read; refused here, as a whole read would be, when
+      // the file cannot be read at all.
+      std::ifstream probe(u->path, std::ios::binary);
+      if (!probe) throw IoError(unit, u->name, "cannot be opened for reading");
+      u->unread = true;
     } else {
       load(*u, read_all(u->path, u->number, u->name));
     }
@@ -537,6 +581,7 @@ void Runtime::write_line(int unit, std::string_view text) {
     return;
   }
   check_formatted(u, *this, "formatted write");
+  u.unread = false;  // written from its start: the old records are gone
   if (u.pos < u.base) reload(u);
   u.lines.resize(u.pos - u.base);
   u.lines.emplace_back(text);
@@ -581,6 +626,7 @@ std::optional<std::string> Runtime::read_line(int unit) {
     return console_read_line();
   }
   check_formatted(u, *this, "formatted read");
+  ensure_loaded(u);
   if (u.pos < u.base) reload(u);
   if (u.pos >= u.total()) return std::nullopt;
   return u.lines[u.pos++ - u.base];
@@ -662,6 +708,7 @@ void Runtime::endfile(int unit) {
   std::lock_guard lock(mu_);
   Unit& u = get(unit, "endfile");
   if (u.console || u.spec.access == Access::Direct) return;
+  u.unread = false;  // the file ends at its start: the old records are gone
   if (u.total() != u.pos) {
     if (u.pos < u.base) reload(u);
     if (u.unformatted())
@@ -694,6 +741,7 @@ void Runtime::write_record(int unit, const Record& r) {
   std::lock_guard lock(mu_);
   Unit& u = get(unit, "write");
   check_unformatted(u, *this, "unformatted write");
+  u.unread = false;  // written from its start: the old records are gone
   if (u.pos < u.base) reload(u);
   u.records.resize(u.pos - u.base);
   u.records.push_back(r);
@@ -705,6 +753,7 @@ std::optional<Record> Runtime::try_read_record(int unit) {
   std::lock_guard lock(mu_);
   Unit& u = get(unit, "read");
   check_unformatted(u, *this, "unformatted read");
+  ensure_loaded(u);
   if (u.pos < u.base) reload(u);
   if (u.pos >= u.total()) {
     if (!u.corrupt.empty()) fail(unit, u.corrupt);

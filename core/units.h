@@ -13,7 +13,11 @@
 // Scratch is a temporary file of the run.
 //
 // Units that read an existing sequential file hold its records (lines
-// without the line end, or unformatted records) in memory.  Output is
+// without the line end, or unformatted records) in memory.  A sequential
+// file opened with no status is read at its first read, not at the open, so
+// that a run which only writes it from its start never reads it; a unit
+// opened on a file that another unit holds unread has that unit read it
+// first, so each reads the file as it was at its open.  Output is
 // written through: a sequential unit writes its records, through a buffer,
 // to the file it created or replaced, so that a long run does not hold its
 // plot data or listing in memory; a direct-access unit opened new or with
@@ -49,6 +53,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <map>
 #include <memory>
@@ -172,6 +177,10 @@ class Runtime {
   Unit& get(int unit, const char* op);
   const Unit* find(int unit) const;
   void close_locked(int unit, bool delete_file);
+  // Another open unit is on the file p.
+  bool shares_file(const std::filesystem::path& p) const;
+  // Units holding the file p unread take its content now.
+  void load_sharers(const std::filesystem::path& p);
   bool checked_unit(int unit);
   [[noreturn]] void refuse_value(int unit, int record, const std::string& what);
   std::map<int, std::unique_ptr<Unit>> units_;

@@ -231,6 +231,37 @@ TEST_F(InDir, OutputIsWrittenThroughAndCanBeReadBack) {
   EXPECT_EQ(RecordReader(rt.read_direct(30, 1), "").i32(), 5);
 }
 
+// An existing file opened with no status is read only when it is read; a
+// run that only writes it replaces it unread.  Read later, it is still the
+// file as it was at the open, even when another unit has replaced it since.
+TEST_F(InDir, NoStatusFileIsReadWhenFirstRead) {
+  Runtime rt;
+  tk::write_file("prev.txt", "one\ntwo\n");
+  rt.open(16, "prev.txt", Status::Unknown);
+  rt.open(17, "prev.txt", Status::Unknown);  // holds the file as it is now
+  rt.write_line(17, "three");
+  rt.close(17);
+  EXPECT_EQ(tk::read_file("prev.txt"), "three\n");
+  EXPECT_EQ(rt.read_line(16), "one");
+  rt.rewind(16);
+  rt.endfile(16);  // the file ends at its start
+  rt.close(16);
+  EXPECT_EQ(tk::read_file("prev.txt"), "");
+
+  tk::write_file("prev.bin", "");
+  rt.open(18, "prev.bin", Status::Unknown, Form::Unformatted);
+  rt.write_record(18, Record().i32(4));
+  rt.close(18);
+  rt.open(18, "prev.bin", Status::Unknown, Form::Unformatted);
+  rt.write_record(18, Record().i32(5));  // written from its start, unread
+  rt.rewind(18);
+  EXPECT_EQ(RecordReader(rt.read_record(18), "").i32(), 5);
+  EXPECT_EQ(rt.try_read_record(18), std::nullopt);
+  rt.close(18);
+  rt.open(18, "prev.bin", Status::Unknown, Form::Unformatted);
+  EXPECT_EQ(RecordReader(rt.read_record(18), "").i32(), 5);
+}
+
 TEST_F(InDir, TextAnswers) {
   tk::write_file("answers", "out.flu   \nname-that-is-much-too-long-for-it\n");
   Runtime rt;
