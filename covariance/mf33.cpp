@@ -3,6 +3,7 @@
 // NC-type (RDNCSS) and NI-type (RDNISS) sub-subsections, and the collapse
 // call of each NI-type table (STRUC).  Layouts in jurn7m_run.h.
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "covariance/jurn7m_run.h"
 #include "covariance/prcovm.h"
 #include "covariance/rescov.h"
+#include "library/xslib.h"
 
 namespace vorn::covariance {
 
@@ -59,12 +61,12 @@ void check_not_negative(Jurn7mRun& run, const std::string& what, long long n) {
 
 // Table energies must ascend strictly: a stop about the data (exit 1).
 void check_ascending(Jurn7mRun& run, const std::vector<float>& e, int n, const char* table) {
-  for (int k = 2; k <= n; ++k)
-    if (!(e[static_cast<size_t>(k - 1)] > e[static_cast<size_t>(k - 2)])) {
-      core::data_stop(run.rt, core::StopTo::Listing,
-                      " " + section_text(run) + "ENERGIES OF THE " + table +
-                          " DO NOT ASCEND AT POINT " + std::to_string(k));
-    }
+  const int k =
+      library::non_ascending_group(std::span<const float>(e.data(), static_cast<size_t>(n)));
+  if (k > 0)
+    core::data_stop(run.rt, core::StopTo::Listing,
+                    " " + section_text(run) + "ENERGIES OF THE " + table +
+                        " DO NOT ASCEND AT POINT " + std::to_string(k + 1));
 }
 
 // Free-form writes of the listing for a table: 1P 12E11.4, twelve to a line.
